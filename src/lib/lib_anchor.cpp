@@ -1,0 +1,1 @@
+int payroll_lib_anchor = 0;

@@ -1,0 +1,93 @@
+#include "platform/paths.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "lib/text/basic.hpp"
+#include "platform/errors.hpp"
+#include "platform/settings.hpp"
+
+namespace payroll::platform {
+
+std::string MatchEntry(const std::string& linuxFolder, std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  std::string want = text::UCase(name);
+  DIR* d = opendir(linuxFolder.empty() ? "." : linuxFolder.c_str());
+  if (!d) return std::string(name);
+  std::vector<std::string> hits;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == std::string(name)) {  // exact spelling wins
+      closedir(d);
+      return n;
+    }
+    if (text::UCase(n) == want) hits.push_back(n);
+  }
+  closedir(d);
+  if (hits.empty()) return std::string(name);
+  std::sort(hits.begin(), hits.end());
+  return hits.front();
+}
+
+MappedPath MapPath(std::string_view dos) {
+  MappedPath out;
+  std::string root;  // Linux folder the rest is relative to
+  std::string_view rest = dos;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char letter = rest[0];
+    bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+    if (!isLetter) return {err::kBadFileName, {}};
+    std::string folder = CurrentSettings().DriveFolder(letter);
+    if (folder.empty()) return {err::kDeviceUnavailable, {}};
+    struct stat st{};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {err::kDiskNotReady, {}};
+    root = folder;
+    rest.remove_prefix(2);
+  }
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  if (root.empty() && absolute) root = "/";
+  // Split into components on either separator.
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : rest) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      if (static_cast<unsigned char>(c) < 32) return {err::kBadFileName, {}};
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  std::string path = root;
+  for (const auto& p : parts) {
+    std::string folder = path.empty() ? "." : path;
+    std::string name = MatchEntry(folder, p);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+  }
+  if (path.empty()) path = ".";
+  out.path = path;
+  return out;
+}
+
+bool IsSafeTypedName(std::string_view name) {
+  std::string_view t = text::Trim(name);
+  if (t.empty() || t == "." || t == "..") return false;
+  for (char c : t)
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  return t.find("..") == std::string_view::npos;
+}
+
+MappedPath JoinTypedName(std::string_view dosFolder, std::string_view typedName) {
+  if (!IsSafeTypedName(typedName)) return {err::kBadFileName, {}};
+  std::string dos(dosFolder);
+  if (!dos.empty() && dos.back() != '\\' && dos.back() != ':') dos += '\\';
+  dos += std::string(text::Trim(typedName));
+  return MapPath(dos);
+}
+
+}  // namespace payroll::platform

@@ -1,0 +1,106 @@
+#include "platform/settings.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "lib/text/basic.hpp"
+#include "lib/text/tis620.hpp"
+
+namespace payroll::platform {
+
+namespace {
+
+struct Default {
+  const char* key;
+  const char* value;
+};
+
+// Keep this table and docs/SETTINGS.md in step.
+const Default kDefaults[] = {
+    {"company_line_th", "บริษัท ตัวอย่าง จำกัด"},
+    {"company_line_en", "SAMPLE COMPANY LIMITED"},
+    {"vendor_phone_th", "0-2000-0000"},
+    {"vendor_phone_en", "0-2000-0000"},
+    {"program_folder", ""},       // where MAINMENU, EMPMAST, ... are found; "" = the running executable's folder
+    {"printer", "LPT1.PRN"},      // the file that receives the printer's bytes, in the program folder
+    {"beep", "1"},                // 0 silences the speaker altogether
+    {"thai_marks", "joined"},     // "joined" or "separate": how the terminal draws Thai marks
+    {"blink", "blink"},           // "blink" or "bright": how blinking cells are drawn
+    {"monochrome", "0"},
+    {"banner", ""},               // the picture of the please-wait banner; "" = the built-in one
+    {"tax_web_site", "www.rd.go.th"},
+};
+
+std::string Key(std::string_view k) { return text::UCase(text::Trim(k)); }
+
+Settings* g_current = nullptr;
+
+}  // namespace
+
+std::string DefaultSetting(std::string_view key) {
+  std::string k = Key(key);
+  for (const auto& d : kDefaults)
+    if (Key(d.key) == k) return d.value;
+  return {};
+}
+
+void Settings::LoadText(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view l = text::Trim(line);
+    if (l.empty() || l[0] == '#' || l[0] == ';' || l[0] == '[') continue;
+    auto eq = l.find('=');
+    if (eq == std::string_view::npos) continue;
+    Set(l.substr(0, eq), text::Trim(l.substr(eq + 1)));
+  }
+}
+
+void Settings::LoadFile(const std::string& linuxPath) {
+  std::ifstream f(linuxPath, std::ios::binary);
+  if (!f) return;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  LoadText(ss.str());
+}
+
+void Settings::Set(std::string_view key, std::string_view utf8Value) { values_[Key(key)] = std::string(utf8Value); }
+
+bool Settings::Has(std::string_view key) const { return values_.count(Key(key)) != 0; }
+
+std::string Settings::Raw(std::string_view key) const {
+  auto it = values_.find(Key(key));
+  return it != values_.end() ? it->second : DefaultSetting(key);
+}
+
+std::string Settings::Text(std::string_view key) const { return text::Utf8ToTisLossy(Raw(key)); }
+
+bool Settings::Flag(std::string_view key) const {
+  std::string v = text::UCase(Raw(key));
+  return v == "1" || v == "YES" || v == "TRUE" || v == "ON";
+}
+
+long Settings::Number(std::string_view key) const { return static_cast<long>(text::Val(Raw(key))); }
+
+std::string Settings::DriveFolder(char letter) const {
+  char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return Raw(std::string("drive_") + up);
+}
+
+Settings& CurrentSettings() {
+  if (!g_current) {
+    g_current = new Settings();
+    g_current->LoadFile("PAYROLL.INI");
+    // The name is matched without regard to case, like every DOS name.
+    if (!g_current->Has("drive_c") && !g_current->Has("company_line_en")) g_current->LoadFile("payroll.ini");
+  }
+  return *g_current;
+}
+
+void ResetCurrentSettings(const Settings& s) {
+  if (!g_current) g_current = new Settings();
+  *g_current = s;
+}
+
+}  // namespace payroll::platform

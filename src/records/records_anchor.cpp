@@ -1,0 +1,1 @@
+int payroll_records_anchor = 0;
