@@ -5,6 +5,7 @@
 
 #include "lib/text/basic.hpp"
 #include "lib/text/tis620.hpp"
+#include "platform/paths.hpp"
 
 namespace payroll::platform {
 
@@ -91,9 +92,8 @@ std::string Settings::DriveFolder(char letter) const {
 Settings& CurrentSettings() {
   if (!g_current) {
     g_current = new Settings();
-    g_current->LoadFile("PAYROLL.INI");
     // The name is matched without regard to case, like every DOS name.
-    if (!g_current->Has("drive_c") && !g_current->Has("company_line_en")) g_current->LoadFile("payroll.ini");
+    g_current->LoadFile(MatchEntry(".", "PAYROLL.INI"));
   }
   return *g_current;
 }
