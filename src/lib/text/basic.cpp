@@ -50,6 +50,10 @@ double Val(std::string_view s) {
 // back as v (or the closest such text when none does).
 static std::string BasicNumber(double v, int maxDigits, bool isSingle, char expLetter) {
   if (v == 0) return "0";
+  // No BASIC number is infinite or NaN; such a value (a division by zero)
+  // is written as a word rather than read past the digits.
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   char buf[64];
   double mag = std::fabs(v);
   int digits = maxDigits;

@@ -56,6 +56,10 @@ constexpr long DecodeUtf8(const char* s, std::size_t n, std::size_t& i) {
     if ((cc & 0xC0) != 0x80) return -1;
     cp = (cp << 6) | (cc & 0x3F);
   }
+  // Overlong forms (a "/" written in two bytes), surrogates and values past
+  // U+10FFFF are no characters.
+  constexpr long kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
