@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -285,6 +288,21 @@ int TryDeleteFile(std::string_view dosPath) {
 
 Outcome DeleteFile(std::string_view dosPath) {
   return Guarded("delete", std::string(dosPath), [&] { return TryDeleteFile(dosPath); });
+}
+
+std::vector<std::string> ListFolder(std::string_view dosFolder) {
+  std::vector<std::string> names;
+  MappedPath mp = MapPath(dosFolder);
+  if (mp.error) return names;
+  DIR* d = ::opendir(mp.path.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 int TryReadWholeFile(std::string_view dosPath, std::string& bytes) {

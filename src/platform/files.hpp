@@ -16,6 +16,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.hpp"
 
@@ -102,6 +103,9 @@ bool FolderExists(std::string_view dosPath);
 // Deleting a missing file is error 53.
 int TryDeleteFile(std::string_view dosPath);
 Outcome DeleteFile(std::string_view dosPath);
+// The names in a folder (files and folders, without "." and ".."), sorted
+// byte-wise; empty when the folder cannot be read.
+std::vector<std::string> ListFolder(std::string_view dosFolder);
 // Reads or writes a whole file (tools and copies).
 int TryReadWholeFile(std::string_view dosPath, std::string& bytes);
 int TryWriteWholeFile(std::string_view dosPath, std::string_view bytes);

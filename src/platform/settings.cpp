@@ -28,8 +28,9 @@ const Default kDefaults[] = {
     {"thai_marks", "joined"},     // "joined" or "separate": how the terminal draws Thai marks
     {"blink", "blink"},           // "blink" or "bright": how blinking cells are drawn
     {"monochrome", "0"},
-    {"banner", ""},               // the picture of the please-wait banner; "" = the built-in one
+    {"banner", ""},               // a UTF-8 file of the please-wait banner's two 18-line pictures; "" = built in
     {"tax_web_site", "www.rd.go.th"},
+    {"menu_english", "0"},        // the menu stand-in starts in English when 1
 };
 
 std::string Key(std::string_view k) { return text::UCase(text::Trim(k)); }

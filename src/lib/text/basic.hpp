@@ -47,7 +47,8 @@ int CompareBytes(std::string_view a, std::string_view b);
 // A fixed-width field: cut to n bytes or padded with blanks on the right,
 // as BASIC assigns to a fixed-length string (LSET).
 std::string PadRight(std::string_view s, std::size_t n, char fill = ' ');
-// Right-aligned in n bytes (RSET): cut from the right end, padded on the left.
+// Right-aligned in n bytes: padded on the left; a longer text keeps its
+// last n bytes (the right end, where the units of a number are).
 std::string PadLeft(std::string_view s, std::size_t n, char fill = ' ');
 // n blanks (SPACE$).
 inline std::string Space(long n) { return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string(); }

@@ -1,0 +1,207 @@
+#include "frame/program_frame.hpp"
+
+#include <optional>
+
+#include "lib/dates.hpp"
+#include "lib/file_error_handlers.hpp"
+#include "lib/module_screen.hpp"
+#include "lib/text/basic.hpp"
+#include "lib/text/tis620.hpp"
+#include "lib/user_context.hpp"
+#include "lib/windows.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+#include "platform/settings.hpp"
+#include "records/system_record.hpp"
+#include "records/user_rights.hpp"
+
+namespace payroll::frame {
+
+namespace {
+
+using platform::CurrentFiles;
+using platform::FileMode;
+using platform::Outcome;
+
+FrameState g_state;
+
+// A skipped step of the frame leaves nothing to work on: the program takes
+// its exit path.
+void Require(Outcome o) {
+  if (o != Outcome::Done) throw platform::ResumeAtExitSignal{};
+}
+
+// The program cannot know whose work it is doing: it says so and ends
+// without touching a file.
+[[noreturn]] void EndWithoutContext() {
+  platform::Locate(24, 1);
+  platform::Color(15, 4);
+  platform::Print(text::PadRight(" ไม่มีข้อมูลผู้ใช้: เริ่มโปรแกรมจากเมนู"_tis, 80));
+  platform::Locate(25, 1);
+  platform::Print(text::PadRight(" no user context: start the program from the menu", 80));
+  platform::Color(7, 0);
+  platform::CurrentConsole().Pause(3);
+  throw platform::EndProgramSignal{1};
+}
+
+// Runs one exit step; an error given up there moves on to the next step.
+template <class Step>
+void ExitStep(Step&& step) {
+  try {
+    step();
+  } catch (const platform::ResumeAtExitSignal&) {
+  }
+}
+
+void DeleteIfPresent(const std::string& dosPath) {
+  if (platform::FileExists(dosPath)) (void)platform::DeleteFile(dosPath);
+}
+
+[[noreturn]] void RunExit(const ProgramDescription& p, FrameState& s) {
+  ExitStep([&] { CurrentFiles().CloseAll(); });
+  if (p.DeletesStepHandoff) ExitStep([&] { DeleteIfPresent(s.MasterFolder + "TrStep.DAT"); });
+  if (p.DeletesSelectionList) ExitStep([&] { DeleteIfPresent(s.MasterFolder + "P!InxSQL.INX"); });
+  if (p.Banner == ExitBanner::BeforeContext) ExitStep([] { lib::ShowPleaseWaitBanner(); });
+  lib::SetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
+                      s.RoundingSetting);
+  if (p.Banner == ExitBanner::AfterContext) ExitStep([] { lib::ShowPleaseWaitBanner(); });
+  platform::StartProgram(p.NextProgram);
+}
+
+}  // namespace
+
+FrameState& CurrentFrame() { return g_state; }
+
+std::string PayMonthOfPeriodCode(std::string_view code) {
+  return text::Mid(code, 7, 2) + "-" + text::Mid(code, 2, 4);
+}
+
+bool IsPayMonthText(std::string_view t) {
+  if (t.size() != 7 || t[2] != '-') return false;
+  for (int i : {0, 1, 3, 4, 5, 6})
+    if (t[i] < '0' || t[i] > '9') return false;
+  int month = (t[0] - '0') * 10 + (t[1] - '0');
+  return month >= 1 && month <= 12;
+}
+
+std::string LastDayOfPayMonth(std::string_view payMonth) {
+  float days = 999;
+  lib::CheckDateText("01-" + std::string(payMonth), 0, 0, days);
+  return text::ZeroPad(static_cast<long>(days), 2) + "-" + std::string(payMonth);
+}
+
+void ApplyWorkingDateRule(FrameState& s) {
+  if (text::Right(s.WorkDate, 7) != s.PayMonth) s.WorkDate = LastDayOfPayMonth(s.PayMonth);
+}
+
+void CheckPayMonth(FrameState& s, PayMonthCheck policy, std::string_view programName) {
+  if (policy == PayMonthCheck::None) return;
+  auto& files = CurrentFiles();
+  std::string sysPath = s.PeriodFolder + "P!System.SYS";
+  std::string current;
+  // A missing file means no month is set; it is not created. A missing
+  // period folder is an error for the handler (the open fails).
+  if (!platform::FolderExists(s.PeriodFolder) || platform::FileExists(sysPath)) {
+    constexpr int kSys = 1;
+    Require(files.Open(kSys, sysPath, FileMode::Random, records::SystemRecord::kLength));
+    if (files.RecordCount(kSys) >= 1) {
+      std::string raw;
+      Require(files.Get(kSys, 1, raw));
+      current = records::Decode<records::SystemRecord>(raw).CurrentPeriod.str();
+    }
+    files.Close(kSys);
+  }
+  if (current == s.PayMonth) return;
+  if (IsPayMonthText(current)) {
+    s.PeriodFolder = "..\\Y" + text::Right(current, 4) + "M" + text::Left(current, 2) + "\\";
+    s.WorkDate = LastDayOfPayMonth(current);
+    return;
+  }
+  if (policy == PayMonthCheck::StayWhenNotSet) return;
+  constexpr int kReturn = 1;
+  std::string retPath = s.MasterFolder + "P!.DAT";
+  Require(files.Open(kReturn, retPath, FileMode::Random, records::ReturnProgramRecord::kLength));
+  std::string raw;
+  Require(files.Get(kReturn, 1, raw));
+  auto rec = records::Decode<records::ReturnProgramRecord>(raw);
+  rec.ProgramName = programName;
+  Require(files.Put(kReturn, 1, records::Encode(rec)));
+  files.Close(kReturn);
+  lib::SetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
+                      s.RoundingSetting);
+  platform::StartProgram("PERSETUP.EXE");
+}
+
+void SetHeaderTexts(FrameState& s, int count) {
+  const auto& settings = platform::CurrentSettings();
+  bool english = s.LanguageFlag != 0;
+  std::string vendor = "QOR " + settings.Text(english ? "vendor_phone_en" : "vendor_phone_th");
+  if (english) {
+    s.TitleTexts = {"[ PAYROLL  SYSTEM ]", vendor, "F1 = HELP    ", "Esc = EXIT  ", "F3 = LIST  ", "F8 = DELETE  "};
+  } else {
+    s.TitleTexts = {"     โปรแกรมบัญชีเงินเดือน  "_tis, vendor, " F1 = อธิบาย "_tis, " Esc = ออก "_tis,
+                    " F3 = รายละเอียด "_tis, " F8 = ลบออก  "_tis};
+  }
+  s.TitleTexts.resize(static_cast<std::size_t>(count));
+}
+
+void RunProgramFrame(const ProgramDescription& p) {
+  FrameState& s = g_state;
+  s = FrameState{};
+  lib::ModuleErrorHandler moduleHandler;
+  lib::ReportingErrorHandler reportingHandler;
+  platform::ErrorHandler& handler =
+      p.ModuleErrorHandler ? static_cast<platform::ErrorHandler&>(moduleHandler) : reportingHandler;
+  platform::ScopedErrorHandler scope(handler);
+  lib::InstallIndexFileErrorHandler();
+  lib::InitWindowSystem(1);
+  s.WorkDate = lib::TodayBE();
+
+  lib::GetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
+                      s.RoundingSetting);
+  std::string period = lib::PayMonthDirName();
+  if (period.empty()) EndWithoutContext();
+  s.PeriodFolder = "..\\" + period + "\\";
+  s.PayMonth = PayMonthOfPeriodCode(period);
+  s.CompanyLine = platform::CurrentSettings().Text(s.LanguageFlag ? "company_line_en" : "company_line_th");
+  if (p.TakesPageLines) s.PageLines = lib::UserContextNumber();
+
+  try {
+    if (p.StartUp) p.StartUp(s);
+    ApplyWorkingDateRule(s);
+    CheckPayMonth(s, p.PayMonth, p.Name);
+    if (p.TakesPageLines && s.PageLines < 15) s.PageLines = 40;
+    if (p.ReadsRights) {
+      std::string account;
+      int base = s.FileBase;
+      s.Rights = records::GetUserRights(s.UserNumber, account, base, s.MasterFolder);
+    }
+    if (p.TitleCount > 0) SetHeaderTexts(s, p.TitleCount);
+    lib::ModuleContext mc;
+    mc.companyLine = s.CompanyLine;
+    mc.periodFolder = s.PeriodFolder;
+    mc.masterFolder = s.MasterFolder;
+    mc.languageFlag = s.LanguageFlag;
+    mc.displayMode = s.DisplayMode;
+    for (std::size_t i = 0; i < s.TitleTexts.size() && i < mc.titles.size(); ++i) mc.titles[i] = s.TitleTexts[i];
+    mc.workDate = s.WorkDate;
+    mc.roundingSetting = s.RoundingSetting;
+    lib::SetModuleContext(mc);
+    if (p.Body) {
+      p.Body(s);
+    } else {
+      for (const auto& [code, function] : p.Dispatch) {
+        if (code == s.MenuCode) {
+          function(s);
+          break;
+        }
+      }
+    }
+  } catch (const platform::ResumeAtExitSignal&) {
+    // A fatal error the user did not retry: the exit steps still run.
+  }
+  RunExit(p, s);
+}
+
+}  // namespace payroll::frame

@@ -1,0 +1,56 @@
+// The two file-error handlers on the bottom row.
+//
+// IndexFileErrorHandler is the library's own: the index routines and the
+// browse list make it active while they work (IndexHandlerScope). A refused
+// lock is retried by itself five times, each after a please-wait flash,
+// then the user is offered R (retry) or Esc (give up: retry count 99, the
+// step is skipped). Any other error offers R or Esc, which ends the program
+// at once, without a hand-over.
+//
+// ModuleErrorHandler is the one EMPMAST, BANKDISK and TAXFORMS install at
+// start-up for all their other errors. A refused lock is retried by itself
+// four times, then R or Esc; Esc skips the operation (LockRetryCount 99).
+// Any other error offers R where retrying makes sense, and Esc resumes at
+// the program's exit steps.
+//
+// ReportingErrorHandler serves the two calculation programs, which have no
+// handler of their own: the error is named on row 25, a key is awaited and
+// the program takes its exit path, so the clerk stays inside the suite.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/errors.hpp"
+
+namespace payroll::lib {
+
+class IndexFileErrorHandler : public platform::ErrorHandler {
+ public:
+  platform::ErrorAction OnError(const platform::PlatformError& e) override;
+};
+
+// The program-wide count of file-in-use errors: raised by the module
+// handler for each, 0 when it prompts, 99 when the user gave up. Callers
+// test it for 99 right after a locked operation.
+std::int16_t& LockRetryCount();
+
+// The message the module handler shows for an error number, and whether
+// "R" is offered.
+std::string ModuleErrorMessage(int number, bool& retryable);
+
+class ModuleErrorHandler : public platform::ErrorHandler {
+ public:
+  platform::ErrorAction OnError(const platform::PlatformError& e) override;
+};
+
+class ReportingErrorHandler : public platform::ErrorHandler {
+ public:
+  platform::ErrorAction OnError(const platform::PlatformError& e) override;
+};
+
+// The library's handler, installed for the index routines on first use of
+// the screen layer (idempotent).
+void InstallIndexFileErrorHandler();
+
+}  // namespace payroll::lib

@@ -1,0 +1,4 @@
+#include "platform/process.hpp"
+#include "standins/standins.hpp"
+
+int main() { return payroll::platform::RunProgramMain([]() -> int { payroll::standins::RunIndexBuilder(); }); }

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "bankdisk/bankdisk_program.hpp"
+#include "calc/calc_programs.hpp"
+#include "empmast/empmast_program.hpp"
+#include "frame/program_frame.hpp"
+#include "lib/dates.hpp"
+#include "lib/user_context.hpp"
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "platform/glyphs.hpp"
+#include "platform/headless.hpp"
+#include "platform/process.hpp"
+#include "platform/settings.hpp"
+#include "records/codec.hpp"
+#include "records/system_record.hpp"
+#include "support/temp_dir.hpp"
+#include "taxforms/taxforms_program.hpp"
+
+using namespace payroll;
+using payroll::testing::TempDir;
+
+namespace {
+
+std::string SystemFile(const std::string& currentPeriod) {
+  records::SystemRecord r;
+  r.CurrentPeriod = currentPeriod;
+  return records::Encode(r);
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetCurrentSettings(platform::Settings{});
+    dir.MakeFolder("MASTER");
+    dir.MakeFolder("PROG");
+    ASSERT_EQ(chdir("PROG"), 0);
+  }
+  void TearDown() override {
+    platform::CurrentFiles().CloseAll();
+    platform::UnsetEnv("QOR");
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  }
+  // A stored context in QOR for user 7, language English.
+  lib::UserContext Context(std::int32_t menu, int month, int yearBE) {
+    lib::UserContext c;
+    c.MenuCode = menu;
+    c.UserCode = "ABC";
+    c.UserNumber = 7;
+    c.RoundingSetting = "1";
+    c.LanguageFlag = 1;
+    c.DisplayMode = 2;
+    c.CarriedCode = 9;
+    EXPECT_TRUE(lib::SetPayMonth(c, month, yearBE));
+    EXPECT_TRUE(lib::SetPageLines(c, 66));
+    auto stored = lib::EncodeUserContext(c);
+    EXPECT_TRUE(stored.has_value());
+    platform::SetEnv("QOR", *stored);
+    return c;
+  }
+  void Today(int y, int m, int d) { h.clock.SetToday({y, m, d}); }
+  // Runs a main line to its hand-over; returns the next program's name.
+  template <class Main>
+  std::string Run(Main main) {
+    try {
+      main();
+    } catch (const platform::HandoverSignal& s) {
+      return s.program;
+    }
+    return "";
+  }
+  // Every file below the company folder with its bytes.
+  std::map<std::string, std::string> Tree() const {
+    std::map<std::string, std::string> t;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (e.is_regular_file()) t[e.path().string()] = dir.Read(std::filesystem::relative(e.path(), dir.path()).string());
+    return t;
+  }
+
+  TempDir dir;
+  platform::HeadlessConsole h;
+};
+
+TEST_F(FrameTest, PeriodFolderAndWorkingDate) {
+  struct Case {
+    platform::CivilDate today;
+    int month, year;            // of the context
+    const char* currentPeriod;  // in P!System.SYS of the context's folder
+    const char* folder;
+    const char* workDate;
+  } cases[] = {
+      {{2004, 5, 15}, 4, 2547, "04-2547", "..\\Y2547M04\\", "30-04-2547"},  // today outside the month
+      {{2004, 5, 10}, 5, 2547, "05-2547", "..\\Y2547M05\\", "10-05-2547"},  // today inside it
+      {{2004, 5, 10}, 4, 2547, "05-2547", "..\\Y2547M05\\", "31-05-2547"},  // the stored month is taken
+      {{2004, 5, 15}, 2, 2547, "02-2547", "..\\Y2547M02\\", "29-02-2547"},  // leap February
+      {{2004, 5, 15}, 2, 2546, "02-2546", "..\\Y2546M02\\", "28-02-2546"},
+      {{2004, 5, 15}, 4, 2547, "13-2547", "..\\Y2547M04\\", "30-04-2547"},  // malformed: not set
+      {{2004, 5, 15}, 4, 2547, "5-25470", "..\\Y2547M04\\", "30-04-2547"},
+      {{2004, 5, 15}, 4, 2547, "../../x", "..\\Y2547M04\\", "30-04-2547"},
+  };
+  for (const auto& c : cases) {
+    std::string folder = "Y" + std::to_string(c.year) + "M" + (c.month < 10 ? "0" : "") + std::to_string(c.month);
+    dir.Write(folder + "/P!System.SYS", SystemFile(c.currentPeriod));
+    Today(c.today.year, c.today.month, c.today.day);
+    frame::FrameState s;
+    s.WorkDate = lib::TodayBE();
+    s.PeriodFolder = "..\\" + folder + "\\";
+    s.PayMonth = frame::PayMonthOfPeriodCode(folder);
+    frame::ApplyWorkingDateRule(s);
+    frame::CheckPayMonth(s, frame::PayMonthCheck::StayWhenNotSet, "TAXFORMS");
+    EXPECT_EQ(s.PeriodFolder, c.folder) << c.currentPeriod;
+    EXPECT_EQ(s.WorkDate, c.workDate) << c.currentPeriod;
+  }
+}
+
+TEST_F(FrameTest, NoMonthSetHandsOverToPeriodSetUp) {
+  dir.Write("Y2547M05/P!System.SYS", SystemFile("       "));
+  lib::UserContext c = Context(1040000, 5, 2547);
+  std::string before = *platform::GetEnv("QOR");
+  EXPECT_EQ(Run(empmast::RunEmployeeMasterProgram), "PERSETUP.EXE");
+  EXPECT_EQ(dir.Read("MASTER/P!.DAT"), "EMPMAST ");
+  std::string after = *platform::GetEnv("QOR");
+  EXPECT_NE(after, before);  // a new scrambled form
+  auto back = lib::DecodeUserContext(after);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->MenuCode, c.MenuCode);
+  EXPECT_EQ(back->UserCode, c.UserCode);
+  EXPECT_EQ(back->UserNumber, c.UserNumber);
+  EXPECT_EQ(back->RoundingSetting, c.RoundingSetting);
+  EXPECT_EQ(back->LanguageFlag, c.LanguageFlag);
+  EXPECT_EQ(back->DisplayMode, c.DisplayMode);
+  EXPECT_EQ(back->CarriedCode, c.CarriedCode);
+  EXPECT_EQ(lib::PeriodCodeOf(*back), "Y2547M05");
+  // CALCPICK does the same with its own name; a missing system file counts as not set.
+  std::filesystem::remove(dir / "Y2547M05/P!System.SYS");
+  Context(3020000, 5, 2547);
+  EXPECT_EQ(Run(calc::RunPayExplanationLauncher), "PERSETUP.EXE");
+  EXPECT_EQ(dir.Read("MASTER/P!.DAT"), "CALCPICK");
+  EXPECT_FALSE(dir.Exists("Y2547M05/P!System.SYS"));  // not created
+}
+
+TEST_F(FrameTest, UnknownMenuCodeGoesStraightToTheNextProgram) {
+  dir.Write("Y2547M05/P!System.SYS", SystemFile("05-2547"));
+  struct Case {
+    void (*main)();
+    const char* next;
+    bool listGone;
+  } cases[] = {
+      {empmast::RunEmployeeMasterProgram, "MAINMENU.exe", false},
+      {calc::RunPayExplanationLauncher, "MAINMENU.exe", false},
+      {bankdisk::RunBankTransferProgram, "IDXBUILD.exe", true},
+      {taxforms::RunTaxFormsProgram, "IDXBUILD.exe", true},
+  };
+  for (const auto& c : cases) {
+    dir.Write("MASTER/P!InxSQL.INX", std::string(30, 'x'));
+    dir.Write("MASTER/TrStep.DAT", std::string(35, '\0'));
+    Context(9999999, 5, 2547);
+    EXPECT_EQ(Run(c.main), c.next);
+    EXPECT_EQ(dir.Exists("MASTER/P!InxSQL.INX"), !c.listGone) << c.next;
+    EXPECT_TRUE(lib::DecodeUserContext(*platform::GetEnv("QOR")).has_value());
+  }
+  // CALCPICK deletes the hand-over file; when it is missing that is no error.
+  Context(9999999, 5, 2547);
+  EXPECT_EQ(Run(calc::RunPayExplanationLauncher), "MAINMENU.exe");
+  EXPECT_FALSE(dir.Exists("MASTER/TrStep.DAT"));
+  Context(9999999, 5, 2547);
+  EXPECT_EQ(Run(calc::RunPayExplanationLauncher), "MAINMENU.exe");
+  // The batch programs create a missing selection list only to delete it.
+  Context(9999999, 5, 2547);
+  EXPECT_EQ(Run(taxforms::RunTaxFormsProgram), "IDXBUILD.exe");
+  EXPECT_FALSE(dir.Exists("MASTER/P!InxSQL.INX"));
+}
+
+TEST_F(FrameTest, MissingContextChangesNoFile) {
+  dir.Write("Y2547M05/P!System.SYS", SystemFile("       "));
+  auto before = Tree();
+  for (auto main : {empmast::RunEmployeeMasterProgram, calc::RunPayExplanationLauncher,
+                    calc::RunPayExplanationProgram, bankdisk::RunBankTransferProgram, taxforms::RunTaxFormsProgram}) {
+    platform::UnsetEnv("QOR");
+    EXPECT_THROW(main(), platform::EndProgramSignal);
+    EXPECT_FALSE(h.frames.FramesShowing("no user context: start the program from the menu").empty());
+    platform::SetEnv("QOR", std::string(50, 'x'));  // malformed counts as missing
+    EXPECT_THROW(main(), platform::EndProgramSignal);
+  }
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(FrameTest, AMissingPeriodFolderIsAnErrorThatEndsAtTheExit) {
+  // EMPMAST's handler names the error; Esc resumes at the exit steps.
+  Context(1040000, 6, 2547);
+  h.keys.AddCheck([&] {
+    std::string row = platform::CellsText(h.screen(), 24, 0, 40);
+    EXPECT_NE(row.find("Some Error Happen"), std::string::npos) << row;
+  });
+  h.keys.AddKey(platform::keys::Esc);
+  EXPECT_EQ(Run(empmast::RunEmployeeMasterProgram), "MAINMENU.exe");
+  EXPECT_EQ(h.keys.KeysRead(), 1);
+  EXPECT_FALSE(dir.Exists("Y2547M06"));
+}
+
+TEST_F(FrameTest, TaxFormsPageLines) {
+  dir.Write("Y2547M05/P!System.SYS", SystemFile("05-2547"));
+  for (auto [given, kept] : {std::pair{10, 40}, std::pair{66, 66}}) {
+    lib::UserContext c = Context(9999999, 5, 2547);
+    lib::SetPageLines(c, given);
+    platform::SetEnv("QOR", *lib::EncodeUserContext(c));
+    EXPECT_EQ(Run(taxforms::RunTaxFormsProgram), "IDXBUILD.exe");
+    EXPECT_EQ(frame::CurrentFrame().PageLines, kept);
+  }
+}
+
+}  // namespace
