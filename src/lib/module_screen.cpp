@@ -1,0 +1,270 @@
+#include "lib/module_screen.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "lib/dates.hpp"
+#include "lib/text/basic.hpp"
+#include "lib/text/tis620.hpp"
+#include "lib/widgets.hpp"
+#include "lib/windows.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "platform/settings.hpp"
+
+namespace payroll::lib {
+
+namespace {
+
+ModuleContext& Context() {
+  static ModuleContext context;
+  return context;
+}
+
+// The built-in banner: the first picture, then the second drawn over it.
+const std::array<std::array<const char*, 18>, 2> kBuiltInBanner = {{
+    {{
+        " +----------------------------------------------------------------------------+",
+        " |                                                                            |",
+        " |                                                                            |",
+        " |              ####    ###   #   #  ####    ###   #      #                   |",
+        " |              #   #  #   #   # #   #   #  #   #  #      #                   |",
+        " |              ####   #####    #    ####   #   #  #      #                   |",
+        " |              #      #   #    #    #  #   #   #  #      #                   |",
+        " |              #      #   #    #    #   #   ###   #####  #####               |",
+        " |                                                                            |",
+        " |                                                                            |",
+        " |                   ####  #   #   ####  #####  #####  #   #                  |",
+        " |                  #       # #   #        #    #      ## ##                  |",
+        " |                   ###     #     ###     #    ####   # # #                  |",
+        " |                      #    #        #    #    #      #   #                  |",
+        " |                  ####     #    ####     #    #####  #   #                  |",
+        " |                                                                            |",
+        " |                                                                            |",
+        " +----------------------------------------------------------------------------+",
+    }},
+    {{
+        " +============================================================================+",
+        " |                                                                            |",
+        " |                                                                            |",
+        " |              ****    ***   *   *  ****    ***   *      *                   |",
+        " |              *   *  *   *   * *   *   *  *   *  *      *                   |",
+        " |              ****   *****    *    ****   *   *  *      *                   |",
+        " |              *      *   *    *    *  *   *   *  *      *                   |",
+        " |              *      *   *    *    *   *   ***   *****  *****               |",
+        " |                                                                            |",
+        " |                                                                            |",
+        " |                   ****  *   *   ****  *****  *****  *   *                  |",
+        " |                  *       * *   *        *    *      ** **                  |",
+        " |                   ***     *     ***     *    ****   * * *                  |",
+        " |                      *    *        *    *    *      *   *                  |",
+        " |                  ****     *    ****     *    *****  *   *                  |",
+        " |                                                                            |",
+        " |                                                                            |",
+        " +============================================================================+",
+    }},
+}};
+
+// Whether each pop-up of SaveRestoreScreenBox opened, newest last.
+std::vector<bool>& OpenedBoxes() {
+  static std::vector<bool> opened;
+  return opened;
+}
+
+}  // namespace
+
+void SetModuleContext(const ModuleContext& context) { Context() = context; }
+
+const ModuleContext& CurrentModuleContext() { return Context(); }
+
+void SetScreenColor(int f, int b) {
+  if (f % 8 == b % 8) f = f + 1;
+  int mode = Context().displayMode;
+  if (mode == 0) {
+    static const int kDarkBackgrounds[] = {0, 1, 4, 5};
+    static const int kDarkForegrounds[] = {0, 1, 4, 5, 8, 10, 16, 17, 20, 21, 24, 26};
+    bool darkB = std::find(std::begin(kDarkBackgrounds), std::end(kDarkBackgrounds), b) != std::end(kDarkBackgrounds);
+    bool darkF = std::find(std::begin(kDarkForegrounds), std::end(kDarkForegrounds), f) != std::end(kDarkForegrounds);
+    if (darkB && darkF) f = 0, b = 7;
+  } else if (mode == 2) {
+    f = 7, b = 0;
+  }
+  platform::Color(f, b);
+}
+
+std::string NumberToFlags(std::int16_t number, int width) {
+  if (width <= 0) return {};
+  std::string bits = text::Str(number);
+  NumberToBits(bits);
+  bits = std::string(static_cast<std::size_t>(width), '0') + bits;
+  bits.erase(std::remove(bits.begin(), bits.end(), ' '), bits.end());
+  std::string flags = bits.substr(bits.size() - static_cast<std::size_t>(width));
+  std::reverse(flags.begin(), flags.end());
+  return flags;
+}
+
+std::int16_t FlagsToNumber(std::string_view flags) {
+  std::string bits(flags.rbegin(), flags.rend());
+  BitsToNumber(bits);
+  return text::CInt(text::Val(bits));
+}
+
+long CheckFreeMemory(long need) {
+  constexpr long kStringSpace = 65535;
+  if (kStringSpace <= need) {
+    auto& console = platform::CurrentConsole();
+    platform::Locate(4, 5);
+    platform::Print("No Memory");
+    for (int i = 0; i < 4; ++i) console.Beep();
+    console.ReadKey();
+  }
+  return kStringSpace - need;
+}
+
+std::array<std::array<std::string, 18>, 2> BannerPictures() {
+  std::array<std::array<std::string, 18>, 2> pictures;
+  std::string file = platform::CurrentSettings().Raw("banner");
+  std::string bytes;
+  if (!file.empty() && platform::TryReadWholeFile(file, bytes) == 0) {
+    std::size_t at = 0;
+    for (int k = 0; k < 36 && at <= bytes.size(); ++k) {
+      std::size_t nl = bytes.find('\n', at);
+      std::string line = bytes.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      pictures[static_cast<std::size_t>(k / 18)][static_cast<std::size_t>(k % 18)] = text::Utf8ToTisLossy(line);
+      if (nl == std::string::npos) break;
+      at = nl + 1;
+    }
+    return pictures;
+  }
+  for (std::size_t p = 0; p < 2; ++p)
+    for (std::size_t k = 0; k < 18; ++k) pictures[p][k] = kBuiltInBanner[p][k];
+  return pictures;
+}
+
+void ShowPleaseWaitBanner() {
+  auto pictures = BannerPictures();
+  auto draw = [](const std::array<std::string, 18>& picture) {
+    for (int k = 0; k < 18; ++k) {
+      platform::Locate(k + 1, 1);
+      platform::Print(text::Left(picture[static_cast<std::size_t>(k)], platform::kScreenCols));
+    }
+  };
+  platform::Color(12, 0);
+  platform::ClearScreen();
+  draw(pictures[0]);
+  BeepPause(1);
+  platform::Locate(1, 1);
+  platform::Color(13, 0);
+  draw(pictures[1]);
+  bool mode1 = Context().displayMode == 1;
+  int barAttr = mode1 ? 0x0B : 0x68;
+  int textAttr = mode1 ? 0x58 : 0x78;
+  for (int r = 19; r <= 23; ++r) SetRowAttr(r, 28, 52, barAttr);
+  std::string message = Context().languageFlag == 1 ? std::string("  Please Wait .......  ")
+                                                    : std::string("  โปรดรอสักครู่  ....  "_tis);
+  std::string blank(message.size(), ' ');
+  PutTextAt(20, 29, textAttr, blank);
+  PutTextAt(21, 29, textAttr, message);
+  PutTextAt(22, 29, textAttr, blank);
+}
+
+void SaveRestoreScreenBox(int top, int left, int bottom, int right, std::string_view mode) {
+  std::string first = text::UCase(text::Left(mode, 1));
+  std::string last = text::UCase(text::Right(mode, 1));
+  auto open = [&](int frameAttr) {
+    SetFrameAttr(frameAttr);
+    SetFrameStyle(2);
+    OpenedBoxes().push_back(OpenWindow(top, left, bottom, right, ""));
+  };
+  if (first == "I") {
+    if (mode.size() == 1) {
+      open(0xEF);
+    } else if (last == "B") {
+      ClearWindow(top, left, bottom, right);
+      platform::Color(24, 7);
+      DrawBox(left, top, right, bottom);
+      platform::Color(7, 0);
+    } else {
+      open(0);
+    }
+    return;
+  }
+  if (last == "B") {
+    ClearWindow(top, left, bottom, right);
+    return;
+  }
+  auto& opened = OpenedBoxes();
+  if (opened.empty()) {
+    CloseWindow();
+    return;
+  }
+  bool wasOpened = opened.back();
+  opened.pop_back();
+  if (wasOpened) CloseWindow();
+}
+
+void DrawProgressBar(long current, long total, int row, ProgressMarks marks) {
+  if (total <= 0) return;
+  int w = total < 100 ? 20 : total < 500 ? 30 : 40;
+  int start = (80 - w) / 2;
+  long done = std::clamp(current * w / total, 0L, static_cast<long>(w));
+  platform::Locate(row, start);
+  platform::Color(7, 6);
+  platform::Print(std::string(static_cast<std::size_t>(done), marks.done));
+  platform::Color(0, 7);
+  platform::Print(std::string(static_cast<std::size_t>(w - done), marks.rest));
+  platform::Color(7, 0);
+  if (current == total) ClearWindow(row, start - 2, row, start + w + 1);
+  platform::CurrentConsole().Refresh();
+}
+
+platform::Outcome CopyFileByRecords(std::string_view source, std::string_view destination, int n, int recordLength,
+                                    CopyOptions options) {
+  using platform::FileMode;
+  using platform::Ok;
+  using platform::Outcome;
+  auto& files = platform::CurrentFiles();
+  files.Close(n);
+  files.Close(n + 1);
+  // Start from an empty destination.
+  if (!Ok(files.Open(n, destination, FileMode::Random, recordLength))) return Outcome::Skipped;
+  files.Close(n);
+  if (!Ok(platform::DeleteFile(destination))) return Outcome::Skipped;
+  auto giveUp = [&] {
+    files.Close(n);
+    files.Close(n + 1);
+    (void)platform::TryDeleteFile(destination);
+    return Outcome::Skipped;
+  };
+  if (!Ok(files.Open(n, source, FileMode::Random, recordLength))) return giveUp();
+  if (!Ok(files.Open(n + 1, destination, FileMode::Random, recordLength))) return giveUp();
+  long bytes = files.Length(n);
+  long whole = bytes / recordLength;
+  long tail = bytes % recordLength;
+  long count = whole + (tail ? 1 : 0);
+  if (count == 0 && options.reportEmptySource)
+    FlashMessage(25, 1, std::string("ไม่มีรูปแบบมาตรฐาน("_tis) + std::string(source) + std::string(")ในที่เก็บโปรแกรม"_tis));
+  DrawProgressBar(0, count, 24, kMediaProgressMarks);
+  for (long k = 1; k <= count; ++k) {
+    if (options.lockSource && !Ok(files.Lock(n))) return giveUp();
+    std::string record;
+    bool done = Ok(files.Get(n, k, record));
+    if (done && k <= whole) {
+      done = Ok(files.Put(n + 1, k, record));
+    } else if (done) {
+      // The trailing part: appended as it is, not padded to a record.
+      record.resize(static_cast<std::size_t>(tail));
+      files.Close(n + 1);
+      done = Ok(files.Open(n + 1, destination, FileMode::Append)) && Ok(files.Write(n + 1, record));
+    }
+    if (options.lockSource) files.Unlock(n);
+    if (!done) return giveUp();
+    DrawProgressBar(k, count, 24, kMediaProgressMarks);
+  }
+  files.Close(n);
+  files.Close(n + 1);
+  return Outcome::Done;
+}
+
+}  // namespace payroll::lib

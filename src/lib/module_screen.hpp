@@ -1,0 +1,85 @@
+// The programs' own screen and number helpers, one implementation for every
+// program: the colour setter, period flags, the free-memory check, the
+// please-wait banner, pop-up boxes, the module context, the progress bar and
+// the record-by-record file copy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/errors.hpp"
+
+namespace payroll::lib {
+
+// The frame values a program's main line hands to its modules.
+struct ModuleContext {
+  std::string companyLine;
+  std::string periodFolder;
+  std::string masterFolder;
+  int languageFlag = 0;  // 1 English, 0 Thai
+  int displayMode = 0;   // the user context's second display flag
+  // Title bar, vendor line, F1, Esc and F3 labels (EMPMAST: the F8 label
+  // sixth).
+  std::array<std::string, 6> titles;
+  std::string workDate;  // "DD-MM-YYYY", Buddhist era
+  std::string roundingSetting;
+};
+
+void SetModuleContext(const ModuleContext& context);
+const ModuleContext& CurrentModuleContext();
+
+// Sets the colour, keeping text readable: equal colours (modulo 8) move the
+// foreground on by one; display mode 0 turns the dark pairs into 0 on 7;
+// display mode 2 is always 7 on 0.
+void SetScreenColor(int foreground, int background);
+
+// w flags "0"/"1", the least significant bit first ("1010" for 5, width 4).
+std::string NumberToFlags(std::int16_t number, int width);
+// The inverse of NumberToFlags.
+std::int16_t FlagsToNumber(std::string_view flags);
+
+// The free string space minus the need; when the space is not above the
+// need, shows "No Memory" at row 4, column 5, beeps four times and waits for
+// a key. The string space here is the fixed 64 KB a program of the system
+// always had.
+long CheckFreeMemory(long need);
+
+// The full-screen "please wait" banner of a program's way out. Its two
+// pictures come from the "banner" setting.
+void ShowPleaseWaitBanner();
+// The two 18-line pictures (TIS-620) the banner shows.
+std::array<std::array<std::string, 18>, 2> BannerPictures();
+
+// mode "I": open a pop-up window over the area (double frame in attribute
+// EFh; "I" + anything but "B": an invisible frame); "IB": blank the area and
+// box it, saving nothing; "B"-ended other modes: blank only; any other
+// mode: close the pop-up opened last. A refused open is remembered, so that
+// its close does not close the window beneath.
+void SaveRestoreScreenBox(int top, int left, int bottom, int right, std::string_view mode);
+
+struct ProgressMarks {
+  char done;
+  char rest;
+};
+inline constexpr ProgressMarks kStepProgressMarks{'>', '='};        // CALCSTEP
+inline constexpr ProgressMarks kMediaProgressMarks{'=', '\x86'};    // BANKDISK, TAXFORMS
+
+// A bar of 20, 30 or 40 columns centred on the row, current of total done;
+// at current = total the bar is blanked. Nothing for a total of 0 or less.
+void DrawProgressBar(long current, long total, int row, ProgressMarks marks);
+
+struct CopyOptions {
+  bool lockSource = true;          // lock the source around each record (BANKDISK)
+  bool reportEmptySource = false;  // flash a message for a source without records (TAXFORMS)
+};
+
+// Copies the source to the destination record by record (length L) on file
+// numbers n and n + 1, with the progress bar on row 24; a trailing part of
+// a record is copied as it is. Skipped when an operation was given up: the
+// part-written destination is deleted and the caller must say so.
+platform::Outcome CopyFileByRecords(std::string_view source, std::string_view destination, int n, int recordLength,
+                                    CopyOptions options = {});
+
+}  // namespace payroll::lib

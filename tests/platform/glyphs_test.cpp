@@ -1,0 +1,117 @@
+#include "platform/glyphs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/text/tis620.hpp"
+#include "platform/headless.hpp"
+
+using namespace payroll::platform;
+using payroll::text::EncodeUtf8;
+
+namespace {
+
+// The first n terminal columns of a rendered row, one UTF-8 string each.
+std::vector<std::string> Columns(const RenderedRow& row, std::size_t n) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < n && i < row.glyphs.size(); ++i) {
+    std::string s;
+    for (char32_t c : row.glyphs[i].chars) s += EncodeUtf8(c);
+    out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Glyphs, EachKindOfCell) {
+  struct Case {
+    unsigned char byte;
+    bool line;
+    const char* shown;
+  } cases[] = {
+      {'A', false, "A"},       {0x00, false, " "},      {0x01, false, "☺"},      {0x7F, false, "⌂"},
+      {0xA1, false, "ก"},      {0xB3, false, "ณ"},      {0xB3, true, "│"},       {0xDA, true, "┌"},
+      {0xC4, true, "─"},       {0xCD, true, "═"},       {0xBA, true, "║"},       {0xFE, true, "■"},
+      {0xA0, false, " "},      {0xDB, false, "█"},      {0xFB, false, "๛"},      {0xFC, false, "ⁿ"},
+      {0x86, false, "▒"},      {0x95, false, "╭"},      {0x9D, false, "╯"},      {0x9E, false, "─"},
+      {0x9F, false, "│"},      {0x87, false, "┏"},      {0x8F, false, "━"},      {0x8E, false, "┃"},
+      {0xD1, false, "\u0E31"}, {0x41, true, "A"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EncodeUtf8(GlyphOf(Cell{c.byte, 0x07, c.line})), c.shown) << std::hex << int(c.byte) << " " << c.line;
+}
+
+TEST(Glyphs, ThaiMarksJoinedOrSeparateKeepLaterColumnsInPlace) {
+  struct Case {
+    const char* cells;  // UTF-8, one TIS-620 byte per cell
+    MarkStyle style;
+    std::vector<std::string> columns;  // the first terminal columns
+  } cases[] = {
+      // A mark joins the letter before it; the column it leaves comes back at the next blank.
+      {"กั X", MarkStyle::Joined, {"กั", " ", " ", "X"}},
+      {"กั X", MarkStyle::Separate, {"ก", " ั", " ", "X"}},
+      // Two marks on one letter leave two columns, made up together.
+      {"กั่ข X", MarkStyle::Joined, {"กั่", "ข", " ", " ", " ", "X"}},
+      // A mark in the first column has no letter before it.
+      {"ัก", MarkStyle::Joined, {" ั", "ก", " "}},
+      // Without marks nothing moves.
+      {"สวน ab", MarkStyle::Joined, {"ส", "ว", "น", " ", "a", "b"}},
+      // SARA AM is a letter, not a mark.
+      {"ทำ", MarkStyle::Joined, {"ท", "ำ", " "}},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.Write(3, 0, *payroll::text::Utf8ToTis(c.cells), 0x07);
+    RenderedRow row = RenderRow(s, 3, c.style);
+    EXPECT_EQ(row.glyphs.size(), 80u) << c.cells;
+    EXPECT_EQ(Columns(row, c.columns.size()), c.columns) << c.cells;
+  }
+}
+
+TEST(Glyphs, LostColumnsAreMadeUpAtTheRowEndWithoutABlank) {
+  Screen s;
+  std::string tis;
+  for (int i = 0; i < 40; ++i) tis += "\xA1\xD1";  // ก + mark, 80 cells without a blank
+  s.Write(0, 0, tis, 0x1F);
+  RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
+  ASSERT_EQ(row.glyphs.size(), 80u);
+  EXPECT_EQ(row.glyphs[39].chars, U"\u0E01\u0E31");
+  EXPECT_EQ(row.glyphs[40].chars, U" ");
+  EXPECT_EQ(row.glyphs[79].attr, 0x1F);
+  EXPECT_EQ(row.columnOf[2], 1);  // the cell's letter is drawn in terminal column 1
+  EXPECT_EQ(row.columnOf[3], 1);  // its mark in the same column
+}
+
+TEST(Glyphs, CursorColumnFollowsTheJoinedMarks) {
+  Screen s;
+  s.Write(0, 0, *payroll::text::Utf8ToTis("ที่นี่ x"), 0x07);
+  RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
+  // ท ี ่ น ี ่ ' ' x: 8 cells, 4 marks; x stays in column 7 once the blank makes them up.
+  EXPECT_EQ(row.columnOf[3], 1);
+  EXPECT_EQ(row.columnOf[7], 7);
+  EXPECT_EQ(Columns(row, 8)[7], "x");
+}
+
+TEST(FrameFormat, HeaderRowsOfEightyCharactersThenAttributes) {
+  Screen s;
+  s.Write(0, 0, "\xA1\xD1", 0x1E);  // ก + mark
+  s.Write(1, 0, "\xDA\xC4\xBF", 0x70, true);
+  std::string f = FormatFrame(s, 3, "pause");
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < f.size()) {
+    std::size_t nl = f.find('\n', at);
+    lines.push_back(f.substr(at, nl - at));
+    at = nl + 1;
+  }
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_EQ(lines[0], "--- frame 3: pause");
+  EXPECT_EQ(lines[1], "ก ั" + std::string(78, ' '));  // the mark on a blank of its own
+  EXPECT_EQ(lines[2], "┌─┐" + std::string(77, ' '));
+  std::string attrs = "1E1E";
+  for (int i = 0; i < 78; ++i) attrs += "07";
+  EXPECT_EQ(lines[26], attrs);
+  EXPECT_EQ(lines[27].substr(0, 8), "70707007");
+}
