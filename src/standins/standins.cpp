@@ -82,6 +82,7 @@ struct MenuState {
   std::string payMonth;
   int language = 0;  // 1 English
   std::size_t current = 0;
+  std::int32_t lastRun = 0;  // the menu item of the program that handed back
 };
 
 void DrawMenu(const MenuState& m) {
@@ -111,6 +112,10 @@ void DrawMenu(const MenuState& m) {
     if (i == m.current) platform::Color(0, 7);
     platform::Print(text::PadRight(line, 74));
     platform::Color(7, 0);
+  }
+  if (m.lastRun) {
+    platform::Locate(23, 3);
+    platform::Print((en ? "Back from menu item " : Tis("กลับจากรายการ ")) + std::to_string(m.lastRun));
   }
   platform::Locate(25, 1);
   platform::Color(0, 7);
@@ -266,6 +271,7 @@ int RunMainMenu() {
     m.userNumber = user;
     m.language = language;
     m.payMonth = PayMonthOfFolder(period);
+    m.lastRun = code;
     const auto& items = MenuItems();
     for (std::size_t i = 0; i < items.size(); ++i)
       if (items[i].code == code) m.current = i;

@@ -6,13 +6,9 @@
 # made larger.
 set -euo pipefail
 demo=$1
-command -v tmux >/dev/null || { echo "tmux is not installed (apt-get install tmux)"; exit 1; }
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 sock="payroll-console-$$"
 work=$(mktemp -d)
-tmx() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tmx kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/../support/tmux.sh"
 
 # run.sh NAME: runs the demo once, keeping the terminal modes before and
 # after and the exit status.
@@ -31,20 +27,6 @@ start() {  # name width height
   tmx new-session -d -x "$2" -y "$3" -s "$1" "env TERM=xterm-256color LC_ALL=C.UTF-8 bash $work/run.sh $1"
   target=$1
 }
-pane() { tmx capture-pane -p -t "$target"; }
-# Waits until the pane shows the text (up to 20 s).
-wait_for() {
-  local i
-  for i in $(seq 200); do
-    if pane | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "FAILED: the pane never showed: $1"
-  echo "----- pane -----"
-  pane
-  exit 1
-}
-
 # The terminal restored after the run: modes, status, the shell's screen.
 restored() {  # name status [modes-only]
   wait_for "AFTER-THE-DEMO"
