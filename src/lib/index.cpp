@@ -1,0 +1,525 @@
+// IndexOp: find, add and delete on an ".INX" file, and the index file's
+// creation.
+#include "lib/index.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+#include "lib/index_store.hpp"
+#include "lib/text/basic.hpp"
+
+namespace payroll::lib {
+
+using platform::Files;
+using namespace index_detail;
+
+namespace {
+
+float g_retryCount = 0.0f;
+platform::ErrorHandler* g_fileErrorHandler = nullptr;
+IndexNotices g_silentNotices;
+IndexNotices* g_notices = &g_silentNotices;
+
+// Where a key lies in the top chain.
+struct TopPlace {
+  long top = 0;        // the top node whose entry's leaf may hold the key
+  int entry = 0;       // 0-based
+  bool beyond = true;  // greater than every key: top is the last top node
+};
+
+// Rebalancing: a leaf or top node below this many entries takes entries of
+// its successor; together up to kCombineLimit they merge into one.
+constexpr int kLowerBound = 20;
+constexpr int kCombineLimit = 50;
+
+// A count of a file from outside may hold anything: no overflow.
+std::int32_t AddOne(std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u); }
+
+class Engine {
+ public:
+  explicit Engine(IndexStore& s) : s_(s) {}
+
+  // The top-level walk. Top nodes without entries hold no key and are
+  // passed over.
+  TopPlace Walk(std::string_view key) {
+    TopPlace place;
+    long n = s_.header().rootNode;
+    long steps = 0;
+    while (n != 0) {
+      if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
+      NodeView t = s_.Tree(n);
+      int c = t.Count();
+      if (c > 0 && CompareIndexKeys(key, t.LastKey()) <= 0) {
+        int i = 0;
+        while (KeyLess(t.Key(i), key)) ++i;
+        return {n, i, false};
+      }
+      place.top = n;
+      n = t.Next();
+    }
+    return place;
+  }
+
+  std::int16_t Find(std::string_view key, std::int32_t& record) {
+    TopPlace at = Walk(key);
+    if (at.beyond) return kIndexKeyNotFound;
+    NodeView leaf = s_.Tree(s_.Tree(at.top).Rec(at.entry));
+    for (int i = 0; i < leaf.Count(); ++i) {
+      if (CompareIndexKeys(leaf.Key(i), key) == 0) {
+        record = leaf.Rec(i);
+        return kIndexDone;
+      }
+    }
+    return kIndexKeyNotFound;
+  }
+
+  // IndexAddKey. passed is the key exactly as the caller gave it (for the
+  // duplicate test); key is it cut to the key length.
+  std::int16_t Add(int op, std::string_view passed, std::string_view key, std::int32_t& record) {
+    IndexHeader& h = s_.header();
+    if (h.rootNode < 0) IndexStore::Corrupt("root node " + std::to_string(h.rootNode));
+    if (h.rootNode == 0) {
+      std::int32_t number = op == kIndexAddNew ? AllocDataRecord() : record;
+      long leafNo = s_.AllocNode();
+      s_.Tree(leafNo).Insert(0, key, number);
+      long topNo = s_.AllocNode();
+      s_.Tree(topNo).Insert(0, key, static_cast<std::int32_t>(leafNo));
+      h.rootNode = static_cast<std::int32_t>(topNo);
+      h.keyCount = AddOne(h.keyCount);
+      s_.HeaderChanged();
+      record = number;
+      return kIndexDone;
+    }
+    TopPlace at = Walk(key);
+    long topNo = at.top;
+    NodeView top = s_.Tree(topNo);
+    int entry = at.entry;
+    if (at.beyond) {
+      if (top.Count() == 0) {
+        // The last top node is empty: it gets a new leaf for the key.
+        long leafNo = s_.AllocNode();
+        top = s_.Tree(topNo);
+        top.Insert(0, key, static_cast<std::int32_t>(leafNo));
+        s_.Changed(topNo);
+      }
+      entry = top.Count() - 1;
+    }
+    std::int16_t status = InsertEntry(topNo, entry, op, passed, key, record);
+    if (status == kIndexDone) {
+      h.keyCount = AddOne(h.keyCount);
+      s_.HeaderChanged();
+    }
+    return status;
+  }
+
+  // IndexDeleteKey.
+  std::int16_t Delete(int op, std::string_view key, std::int32_t& record) {
+    TopPlace at = Walk(key);
+    if (at.beyond) return kIndexKeyNotFound;
+    long topNo = at.top;
+    int j = at.entry;
+    long leafNo = s_.Tree(topNo).Rec(j);
+    NodeView leaf = s_.Tree(leafNo);
+    int found = -1;
+    for (int i = 0; i < leaf.Count() && found < 0; ++i)
+      if (CompareIndexKeys(leaf.Key(i), key) == 0) found = i;
+    if (found < 0) return kIndexKeyNotFound;
+
+    std::int32_t number = leaf.Rec(found);
+    IndexHeader& h = s_.header();
+    --h.keyCount;
+    s_.HeaderChanged();
+    bool wasLast = found == leaf.Count() - 1;
+    leaf.Remove(found);
+    s_.Changed(leafNo);
+
+    if (leaf.Count() == 0) {
+      NodeView top = s_.Tree(topNo);
+      top.Remove(j);
+      s_.Changed(topNo);
+      if (top.Count() == 0) UnlinkTop(topNo);
+      s_.FreeNode(leafNo);
+    } else {
+      if (wasLast) {
+        s_.Tree(topNo).SetKey(j, leaf.LastKey());
+        s_.Changed(topNo);
+      }
+      // Only a leaf that still holds keys is rebalanced.
+      if (leaf.Count() < kLowerBound) Rebalance(topNo, j);
+    }
+    if (op == kIndexDeleteRelease) PushFreeRecord(number);
+    record = number;
+    return kIndexDone;
+  }
+
+ private:
+  // IndexInsertEntry on the leaf of entry i of top node topNo.
+  std::int16_t InsertEntry(long topNo, int i, int op, std::string_view passed, std::string_view key,
+                           std::int32_t& record) {
+    long leafNo = s_.Tree(topNo).Rec(i);
+    NodeView leaf = s_.Tree(leafNo);
+    int n = leaf.Count();
+    int p = 0;
+    while (p < n && KeyLess(leaf.Key(p), key)) ++p;
+    // The duplicate test: the stored field at full width against the key
+    // exactly as passed.
+    if (p < n && leaf.Key(p) == passed) {
+      record = leaf.Rec(p);
+      return kIndexKeyPresent;
+    }
+    std::int32_t number = op == kIndexAddNew ? AllocDataRecord() : record;
+
+    if (n < kIndexNodeEntries) {
+      leaf.Insert(p, key, number);
+      s_.Changed(leafNo);
+      if (p == n) {  // the leaf's new highest key
+        s_.Tree(topNo).SetKey(i, key);
+        s_.Changed(topNo);
+      }
+    } else if (p == n) {
+      // A full leaf and a key above all of it: a leaf of its own.
+      long newLeaf = s_.AllocNode();
+      s_.Tree(newLeaf).Insert(0, key, number);
+      InsertTopEntry(topNo, i + 1, key, static_cast<std::int32_t>(newLeaf));
+    } else {
+      // Split: of the 61 entries the first 30 stay, the other 31 move.
+      long newLeaf = s_.AllocNode();
+      NodeView right = s_.Tree(newLeaf);
+      leaf = s_.Tree(leafNo);
+      constexpr int kStay = 30;
+      if (p < kStay) {
+        right.AppendFrom(leaf, kStay - 1, n - (kStay - 1));
+        leaf.Truncate(kStay - 1);
+        leaf.Insert(p, key, number);
+      } else {
+        right.AppendFrom(leaf, kStay, n - kStay);
+        leaf.Truncate(kStay);
+        right.Insert(p - kStay, key, number);
+      }
+      s_.Changed(leafNo);
+      NodeView top = s_.Tree(topNo);
+      top.SetKey(i, leaf.LastKey());
+      s_.Changed(topNo);
+      std::string highest(right.LastKey());
+      InsertTopEntry(topNo, i + 1, highest, static_cast<std::int32_t>(newLeaf));
+    }
+    if (op == kIndexAddNew) record = number;
+    return kIndexDone;
+  }
+
+  // Inserts (key, leaf) at position pos of top node topNo. A full top node
+  // passes its last entry on as entry 1 of the next one, along the chain; a
+  // new top node is chained at the end when the last one overflows.
+  void InsertTopEntry(long topNo, int pos, std::string_view key, std::int32_t leaf) {
+    std::string carryKey(key);
+    std::int32_t carryRec = leaf;
+    long steps = 0;
+    for (;;) {
+      if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
+      NodeView t = s_.Tree(topNo);
+      s_.Changed(topNo);
+      if (t.Count() < kIndexNodeEntries) {
+        t.Insert(pos, carryKey, carryRec);
+        return;
+      }
+      if (pos < kIndexNodeEntries) {
+        std::string outKey(t.LastKey());
+        std::int32_t outRec = t.Rec(kIndexNodeEntries - 1);
+        t.Remove(kIndexNodeEntries - 1);
+        t.Insert(pos, carryKey, carryRec);
+        carryKey = std::move(outKey);
+        carryRec = outRec;
+      }
+      long next = t.Next();
+      if (next == 0) {
+        long added = s_.AllocNode();
+        NodeView a = s_.Tree(added);
+        a.Insert(0, carryKey, carryRec);
+        a.SetPrev(static_cast<std::int32_t>(topNo));
+        s_.Tree(topNo).SetNext(static_cast<std::int32_t>(added));
+        return;
+      }
+      topNo = next;
+      pos = 0;
+    }
+  }
+
+  // Takes an emptied top node out of the chain. The predecessor is found by
+  // walking from the root: PrevLink may be stale in files of other writers.
+  // The node itself is left as it is (a scan positioned on it between calls
+  // still finds its way on).
+  void UnlinkTop(long topNo) {
+    IndexHeader& h = s_.header();
+    std::int32_t next = s_.Tree(topNo).Next();
+    if (h.rootNode == topNo) {
+      if (next == 0) return;  // the only top node stays, empty
+      h.rootNode = next;
+      s_.HeaderChanged();
+      SetPrevLink(next, 0);
+      return;
+    }
+    long prev = h.rootNode;
+    long steps = 0;
+    for (;;) {
+      if (prev == 0) IndexStore::Corrupt("top node " + std::to_string(topNo) + " is not on the chain");
+      if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
+      NodeView p = s_.Tree(prev);
+      if (p.Next() == topNo) {
+        p.SetNext(next);
+        s_.Changed(prev);
+        break;
+      }
+      prev = p.Next();
+    }
+    if (next != 0) SetPrevLink(next, prev);
+  }
+
+  // Keeps PrevLink exact, for the suite's other writers that read it.
+  void SetPrevLink(long node, long prev) {
+    NodeView n = s_.Tree(node);
+    if (n.Prev() == prev) return;
+    n.SetPrev(static_cast<std::int32_t>(prev));
+    s_.Changed(node);
+  }
+
+  // Removes top node next (T's successor) from the chain after T.
+  void Bypass(long topNo, long next) {
+    std::int32_t after = s_.Tree(next).Next();
+    s_.Tree(topNo).SetNext(after);
+    s_.Changed(topNo);
+    if (after != 0) SetPrevLink(after, topNo);
+  }
+
+  // IndexNodeRemove: the leaf of entry j of top node topNo holds fewer than
+  // 20 entries.
+  void Rebalance(long topNo, int j) {
+    NodeView top = s_.Tree(topNo);
+    long nextTop = top.Next();
+    bool lastEntry = j == top.Count() - 1;
+    if (nextTop != 0 && (lastEntry || top.Count() <= kLowerBound)) {
+      if (s_.Tree(nextTop).Count() == 0) {
+        Bypass(topNo, nextTop);
+        return;
+      }
+    }
+    long nbTopNo = 0;
+    int nbEntry = 0;
+    if (!lastEntry) {
+      nbTopNo = topNo;
+      nbEntry = j + 1;
+    } else if (nextTop != 0) {
+      nbTopNo = nextTop;
+      nbEntry = 0;
+    } else {
+      return;  // no next entry
+    }
+    long leafNo = s_.Tree(topNo).Rec(j);
+    long nbLeafNo = s_.Tree(nbTopNo).Rec(nbEntry);
+    if (nbLeafNo == leafNo) IndexStore::Corrupt("leaf " + std::to_string(leafNo) + " is named twice");
+    if (Combine(leafNo, nbLeafNo)) {
+      s_.FreeNode(nbLeafNo);
+      s_.Tree(nbTopNo).Remove(nbEntry);
+      s_.Changed(nbTopNo);
+    }
+    top = s_.Tree(topNo);
+    top.SetKey(j, s_.Tree(leafNo).LastKey());
+    s_.Changed(topNo);
+
+    // Top nodes.
+    nextTop = top.Next();
+    if (top.Count() < kLowerBound && nextTop != 0 && Combine(topNo, nextTop)) {
+      Bypass(topNo, nextTop);
+      s_.FreeNode(nextTop);
+    }
+  }
+
+  // Combines node a with its successor b: more than 50 entries together
+  // leave a the first 50 and b the rest; otherwise a takes them all and
+  // true comes back (b is then the caller's to free).
+  bool Combine(long a, long b) {
+    NodeView x = s_.Tree(a);
+    NodeView y = s_.Tree(b);
+    s_.Changed(a);
+    if (x.Count() + y.Count() > kCombineLimit) {
+      int take = std::max(0, kCombineLimit - x.Count());
+      x.AppendFrom(y, 0, take);
+      y.DropFront(take);
+      s_.Changed(b);
+      return false;
+    }
+    x.AppendFrom(y, 0, y.Count());
+    return true;
+  }
+
+  // AllocDataRecord: the last released number, or a never-used one.
+  std::int32_t AllocDataRecord() {
+    IndexHeader& h = s_.header();
+    long head = h.freeRecordHead;
+    if (head <= 0) {
+      if (h.nextRecordNumber < 1 || h.nextRecordNumber == INT32_MAX)
+        IndexStore::Corrupt("next record number " + std::to_string(h.nextRecordNumber));
+      s_.HeaderChanged();
+      return h.nextRecordNumber++;
+    }
+    NodeView f = s_.FreeRecords(head);
+    int c = f.Count();
+    if (c < 1) IndexStore::Corrupt("free-record node " + std::to_string(head) + " is empty");
+    std::int32_t number = f.Slot(c - 1);
+    if (number < 1) IndexStore::Corrupt("free-record node " + std::to_string(head) + " holds " + std::to_string(number));
+    f.SetSlot(c - 1, 0);
+    f.SetCount(c - 1);
+    s_.Changed(head);
+    if (c - 1 == 0) {
+      // The emptied node leaves the stack and becomes a free node.
+      h.freeRecordHead = f.NextFreeRecordNode();
+      s_.FreeNode(head);
+    }
+    s_.HeaderChanged();
+    return number;
+  }
+
+  // Op 3: the released number goes onto the free-record stack.
+  void PushFreeRecord(std::int32_t number) {
+    IndexHeader& h = s_.header();
+    long head = h.freeRecordHead;
+    if (head > 0 && s_.FreeRecords(head).Count() >= kIndexFreeRecordSlots) {
+      long added = s_.AllocNode();
+      s_.Tree(added).SetNextFreeRecordNode(static_cast<std::int32_t>(head));
+      head = added;
+    } else if (head <= 0) {
+      head = s_.AllocNode();
+    }
+    h.freeRecordHead = static_cast<std::int32_t>(head);
+    s_.HeaderChanged();
+    NodeView f = s_.FreeRecords(head);
+    f.SetSlot(f.Count(), number);
+    f.SetCount(f.Count() + 1);
+    s_.Changed(head);
+  }
+
+  IndexStore& s_;
+};
+
+bool IsIndexOp(int op) { return op >= kIndexAddNew && op <= kIndexAddGiven; }
+
+}  // namespace
+
+float& IndexRetryCount() { return g_retryCount; }
+
+platform::ErrorHandler* SetIndexFileErrorHandler(platform::ErrorHandler* handler) {
+  platform::ErrorHandler* old = g_fileErrorHandler;
+  g_fileErrorHandler = handler;
+  return old;
+}
+
+IndexNotices* SetIndexNotices(IndexNotices* notices) {
+  IndexNotices* old = g_notices == &g_silentNotices ? nullptr : g_notices;
+  g_notices = notices ? notices : &g_silentNotices;
+  return old;
+}
+
+namespace index_detail {
+IndexNotices& Notices() { return *g_notices; }
+}  // namespace index_detail
+
+
+IndexHandlerScope::IndexHandlerScope() {
+  g_retryCount = 0.0f;
+  if (g_fileErrorHandler) scope_.emplace(*g_fileErrorHandler);
+}
+
+IndexHandlerScope::~IndexHandlerScope() = default;
+
+void IndexOp(int fileNumber, int op, std::string_view key, std::int32_t& recordNumber, std::int16_t& status) {
+  if (!IsIndexOp(op)) return;
+  Files& files = platform::CurrentFiles();
+  IndexStore& store = SharedStore();
+  IndexHandlerScope scope;
+  std::int32_t record = recordNumber;
+  std::int16_t result = kIndexGaveUp;
+  bool done = RunIndexAttempts(files, fileNumber, [&] {
+    record = recordNumber;
+    store.Begin(files, fileNumber);
+    store.ReadHeader();
+    std::string_view cut = key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
+    bool adding = op == kIndexAddNew || op == kIndexAddGiven;
+    if (!adding && (store.header().rootNode <= 0 || store.header().keyCount <= 0)) {
+      result = kIndexEmpty;
+      return;
+    }
+    if (op == kIndexFind) {
+      result = Engine(store).Find(cut, record);
+      return;
+    }
+    WholeFileLock lock(files, fileNumber);
+    if (!lock.held()) {
+      result = kIndexGaveUp;
+      return;
+    }
+    // Another workstation may have changed the file before the lock.
+    store.Begin(files, fileNumber);
+    store.ReadHeader();
+    cut = key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
+    if (adding) {
+      result = Engine(store).Add(op, key, cut, record);
+    } else if (store.header().rootNode <= 0 || store.header().keyCount <= 0) {
+      result = kIndexEmpty;
+    } else {
+      result = Engine(store).Delete(op, cut, record);
+    }
+    store.Flush();
+  });
+  if (!done) result = kIndexGaveUp;
+  status = result;
+  if (result == kIndexDone || result == kIndexKeyPresent) recordNumber = record;
+}
+
+void IndexChangeKey(int fileNumber, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
+                    std::int16_t& status) {
+  IndexOp(fileNumber, kIndexDeleteOnly, oldKey, recordNumber, status);
+  if (status != kIndexDone) return;
+  const std::int32_t moved = recordNumber;
+  IndexOp(fileNumber, kIndexAddGiven, newKey, recordNumber, status);
+  if (status == kIndexDone) return;
+  // The new key could not go in: the old one comes back, so that the
+  // record stays indexed.
+  std::int32_t back = moved;
+  std::int16_t backStatus = 0;
+  IndexOp(fileNumber, kIndexAddGiven, oldKey, back, backStatus);
+}
+
+platform::Outcome CreateIndexFile(std::string_view name, int keyLength) {
+  if (keyLength < 1 || keyLength > kIndexMaxKeyLength) throw std::invalid_argument("index key length out of range");
+  Files& files = platform::CurrentFiles();
+  struct Notice {
+    Notice(std::string_view n, int k) { g_notices->CreatingIndex(n, k); }
+    ~Notice() { g_notices->CreatedIndex(); }
+  } notice(name, keyLength);
+
+  int fn = 0;
+  platform::Outcome got = platform::Guarded("open", std::string(name), [&] {
+    fn = files.FreeFile();
+    return fn == 0 ? platform::err::kTooManyFiles : 0;
+  });
+  if (!Ok(got)) return got;
+  const std::string dat = std::string(name) + ".DAT";
+  const std::string inx = std::string(name) + ".INX";
+  for (const std::string& path : {dat, inx}) {
+    if (!Ok(files.Open(fn, path, platform::FileMode::Random, 1))) return platform::Outcome::Skipped;
+    files.Close(fn);
+    if (!Ok(platform::DeleteFile(path))) return platform::Outcome::Skipped;
+  }
+  const int length = IndexRecordLength(keyLength);
+  if (!Ok(files.Open(fn, inx, platform::FileMode::Random, length))) return platform::Outcome::Skipped;
+  IndexHeader h;
+  h.indexName = std::string(name);
+  h.keyLength = static_cast<std::int16_t>(keyLength);
+  std::string rec(static_cast<std::size_t>(length), '\0');
+  EncodeHeader(h, rec);
+  platform::Outcome put = files.Put(fn, 1, rec);
+  files.Close(fn);
+  return put;
+}
+
+}  // namespace payroll::lib

@@ -1,0 +1,211 @@
+#include "lib/index_store.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lib/text/basic.hpp"
+
+namespace payroll::lib {
+
+int CompareIndexKeys(std::string_view a, std::string_view b) { return text::CompareBytes(text::RTrim(a), text::RTrim(b)); }
+
+namespace index_detail {
+
+void NodeView::SetKey(int i, std::string_view key) {
+  char* e = Entry(i);
+  std::size_t n = std::min(key.size(), static_cast<std::size_t>(k_));
+  std::memcpy(e, key.data(), n);
+  std::memset(e + n, ' ', static_cast<std::size_t>(k_) - n);
+}
+
+void NodeView::Insert(int i, std::string_view key, std::int32_t rec) {
+  int n = Count();
+  std::memmove(Entry(i + 1), Entry(i), static_cast<std::size_t>((n - i) * EntryBytes()));
+  SetKey(i, key);
+  SetRec(i, rec);
+  SetCount(n + 1);
+}
+
+void NodeView::Remove(int i) {
+  int n = Count();
+  std::memmove(Entry(i), Entry(i + 1), static_cast<std::size_t>((n - i - 1) * EntryBytes()));
+  std::memset(Entry(n - 1), 0, static_cast<std::size_t>(EntryBytes()));
+  SetCount(n - 1);
+}
+
+void NodeView::Truncate(int n) {
+  std::memset(Entry(n), 0, static_cast<std::size_t>((kIndexNodeEntries - n) * EntryBytes()));
+  SetCount(n);
+}
+
+void NodeView::AppendFrom(const NodeView& src, int from, int count) {
+  int n = Count();
+  std::memmove(Entry(n), src.Entry(from), static_cast<std::size_t>(count * EntryBytes()));
+  SetCount(n + count);
+}
+
+void NodeView::DropFront(int n) {
+  int c = Count();
+  std::memmove(Entry(0), Entry(n), static_cast<std::size_t>((c - n) * EntryBytes()));
+  Truncate(c - n);
+}
+
+IndexHeader DecodeHeader(std::string_view rec) {
+  std::string b(rec.substr(0, kHeaderBytes));
+  b.resize(kHeaderBytes, '\0');
+  IndexHeader h;
+  h.rootNode = GetLe32(b.data() + 0);
+  h.freeNodeHead = GetLe32(b.data() + 4);
+  h.nextNodeNumber = GetLe32(b.data() + 8);
+  h.indexName = b.substr(12, 28);
+  h.keyLength = GetLe16(b.data() + 40);
+  h.keyCount = GetLe32(b.data() + 42);
+  h.freeRecordHead = GetLe32(b.data() + 46);
+  h.nextRecordNumber = GetLe32(b.data() + 50);
+  return h;
+}
+
+void EncodeHeader(const IndexHeader& h, std::string& rec) {
+  if (rec.size() < static_cast<std::size_t>(kHeaderBytes)) rec.resize(kHeaderBytes, '\0');
+  char* p = rec.data();
+  PutLe32(p + 0, h.rootNode);
+  PutLe32(p + 4, h.freeNodeHead);
+  PutLe32(p + 8, h.nextNodeNumber);
+  std::string name = text::PadRight(h.indexName, 28);
+  std::memcpy(p + 12, name.data(), 28);
+  PutLe16(p + 40, h.keyLength);
+  PutLe32(p + 42, h.keyCount);
+  PutLe32(p + 46, h.freeRecordHead);
+  PutLe32(p + 50, h.nextRecordNumber);
+}
+
+void IndexStore::Begin(platform::Files& files, int fileNumber) {
+  files_ = &files;
+  fileNumber_ = fileNumber;
+  recordLength_ = files.RecordLength(fileNumber);
+  diskRecords_ = files.RecordCount(fileNumber);
+  used_ = 0;
+  headerDirty_ = false;
+}
+
+void IndexStore::ReadHeader() {
+  if (!Ok(files_->Get(fileNumber_, 1, headerBytes_))) throw GaveUp{};
+  header_ = DecodeHeader(headerBytes_);
+  headerDirty_ = false;
+  int k = header_.keyLength;
+  if (k < 1 || k > kIndexMaxKeyLength || IndexRecordLength(k) != recordLength_)
+    Corrupt("key length " + std::to_string(k) + " does not fit the record length " + std::to_string(recordLength_));
+}
+
+IndexStore::Slot* IndexStore::Find(long n) {
+  for (std::size_t i = 0; i < used_; ++i)
+    if (slots_[i]->number == n) return slots_[i].get();
+  return nullptr;
+}
+
+void IndexStore::CheckNumber(long n) {
+  if (n >= 2 && n <= diskRecords_) return;
+  // Another workstation may have grown the file since (a find reads
+  // without the lock).
+  diskRecords_ = files_->RecordCount(fileNumber_);
+  if (n < 2 || n > diskRecords_)
+    Corrupt("node number " + std::to_string(n) + " outside the file (records 2 to " + std::to_string(diskRecords_) + ")");
+}
+
+IndexStore::Slot& IndexStore::Load(long n) {
+  if (Slot* s = Find(n)) return *s;
+  CheckNumber(n);
+  if (used_ == slots_.size()) slots_.push_back(std::make_unique<Slot>());
+  Slot& s = *slots_[used_];
+  if (!Ok(files_->Get(fileNumber_, n, s.bytes))) throw GaveUp{};
+  ++used_;  // only once the record is in
+  s.number = n;
+  s.dirty = false;
+  s.freed = false;
+  return s;
+}
+
+IndexStore::Slot& IndexStore::Fresh(long n) {
+  Slot* s = Find(n);
+  if (!s) {
+    if (used_ == slots_.size()) slots_.push_back(std::make_unique<Slot>());
+    s = slots_[used_++].get();
+    s->number = n;
+  }
+  s->bytes.assign(static_cast<std::size_t>(recordLength_), '\0');
+  s->dirty = true;
+  s->freed = false;
+  return *s;
+}
+
+NodeView IndexStore::Checked(long n, int most, const char* what) {
+  Slot& s = Load(n);
+  NodeView v(s.bytes, KeyLength());
+  if (v.Count() < 0 || v.Count() > most)
+    Corrupt(std::string(what) + " " + std::to_string(n) + " has a count of " + std::to_string(v.Count()));
+  return v;
+}
+
+NodeView IndexStore::Tree(long n) { return Checked(n, kIndexNodeEntries, "node"); }
+
+NodeView IndexStore::FreeRecords(long n) { return Checked(n, kIndexFreeRecordSlots, "free-record node"); }
+
+void IndexStore::Changed(long n) {
+  if (Slot* s = Find(n)) s->dirty = true;
+}
+
+long IndexStore::AllocNode() {
+  long n = header_.freeNodeHead;
+  if (n > 0) {
+    // A node this operation already uses and has not freed cannot be free.
+    if (Slot* seen = Find(n); seen && !seen->freed)
+      Corrupt("free-node list names node " + std::to_string(n) + ", which is in use");
+    Slot& s = Load(n);
+    NodeView v(s.bytes, KeyLength());
+    header_.freeNodeHead = v.Next();
+  } else {
+    n = header_.nextNodeNumber;
+    // A never-used record lies past the end of the file.
+    if (n < 2 || n <= files_->RecordCount(fileNumber_))
+      Corrupt("next node number " + std::to_string(n) + " lies inside the file");
+    header_.nextNodeNumber = static_cast<std::int32_t>(n + 1);
+  }
+  HeaderChanged();
+  Fresh(n);
+  return n;
+}
+
+void IndexStore::FreeNode(long n) {
+  Slot& s = Fresh(n);
+  NodeView v(s.bytes, KeyLength());
+  v.SetNext(header_.freeNodeHead);
+  header_.freeNodeHead = static_cast<std::int32_t>(n);
+  s.freed = true;
+  HeaderChanged();
+}
+
+void IndexStore::Flush() {
+  for (std::size_t i = used_; i-- > 0;) {
+    Slot& s = *slots_[i];
+    if (!s.dirty) continue;
+    if (!Ok(files_->Put(fileNumber_, s.number, s.bytes))) throw GaveUp{};
+    s.dirty = false;
+  }
+  if (headerDirty_) {
+    EncodeHeader(header_, headerBytes_);
+    if (!Ok(files_->Put(fileNumber_, 1, headerBytes_))) throw GaveUp{};
+    headerDirty_ = false;
+  }
+}
+
+IndexStore& SharedStore() {
+  static IndexStore store;
+  return store;
+}
+
+WholeFileLock::WholeFileLock(platform::Files& files, int fileNumber) : files_(files), fileNumber_(fileNumber) {
+  held_ = Ok(files.Lock(fileNumber)) && IndexRetryCount() != 99.0f;
+}
+
+}  // namespace index_detail
+}  // namespace payroll::lib

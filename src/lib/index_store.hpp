@@ -1,0 +1,210 @@
+// Inside the index engine: the record layout of an ".INX" file and the
+// record store an operation works through.
+//
+// Every record of an index file has the length 60 x KeyLength + 250.
+// Record 1 is the header; every other record is a node: a tree node (top
+// node or leaf: a count, 60 entries of key and record number, two links),
+// a free-record node (a count and 75 data record numbers) or a free node
+// (only its NextLink means something). Integers are little-endian.
+//
+// The store reads records through the guarded file operations, so that the
+// active error handler decides about every failure, checks what it reads
+// (node numbers inside the file, counts in range, chains bounded by the
+// number of records), and keeps the records an operation changes in its own
+// buffers until Flush writes them all, header last. A give-up or a corrupt
+// record therefore leaves the file as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/index.hpp"
+#include "platform/files.hpp"
+
+namespace payroll::lib::index_detail {
+
+inline constexpr int kHeaderBytes = 54;
+
+inline std::int32_t GetLe32(const char* p) {
+  auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
+  return static_cast<std::int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+}
+inline std::int16_t GetLe16(const char* p) {
+  auto b = [&](int i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(p[i])); };
+  return static_cast<std::int16_t>(b(0) | (b(1) << 8));
+}
+inline void PutLe32(char* p, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+inline void PutLe16(char* p, std::int16_t v) {
+  auto u = static_cast<std::uint16_t>(v);
+  p[0] = static_cast<char>(u & 0xFF);
+  p[1] = static_cast<char>((u >> 8) & 0xFF);
+}
+
+// A view of one node record. Entry indices are 0-based here.
+class NodeView {
+ public:
+  NodeView(std::string& bytes, int keyLength) : p_(bytes.data()), k_(keyLength) {}
+
+  int Count() const { return GetLe16(p_); }
+  void SetCount(int n) { PutLe16(p_, static_cast<std::int16_t>(n)); }
+
+  std::string_view Key(int i) const { return {Entry(i), static_cast<std::size_t>(k_)}; }
+  std::int32_t Rec(int i) const { return GetLe32(Entry(i) + k_); }
+  void SetKey(int i, std::string_view key);
+  void SetRec(int i, std::int32_t r) { PutLe32(Entry(i) + k_, r); }
+  std::string_view LastKey() const { return Key(Count() - 1); }
+
+  // Inserts at i, moving entries i.. one place on; the count must be below 60.
+  void Insert(int i, std::string_view key, std::int32_t rec);
+  // Removes entry i; the freed last place is zeroed.
+  void Remove(int i);
+  // Keeps the first n entries and zeroes the rest of the entry area.
+  void Truncate(int n);
+  // Appends count entries of another node (same key length) from its entry from.
+  void AppendFrom(const NodeView& src, int from, int count);
+  // Removes the first n entries, moving the rest to the front.
+  void DropFront(int n);
+
+  std::int32_t Next() const { return GetLe32(p_ + 60 * k_ + 242); }
+  std::int32_t Prev() const { return GetLe32(p_ + 60 * k_ + 246); }
+  void SetNext(std::int32_t v) { PutLe32(p_ + 60 * k_ + 242, v); }
+  void SetPrev(std::int32_t v) { PutLe32(p_ + 60 * k_ + 246, v); }
+
+  // Free-record node: slots 0..74 from offset 2; the next free-record node
+  // sits in the PrevLink place.
+  std::int32_t Slot(int i) const { return GetLe32(p_ + 2 + 4 * i); }
+  void SetSlot(int i, std::int32_t v) { PutLe32(p_ + 2 + 4 * i, v); }
+  std::int32_t NextFreeRecordNode() const { return Prev(); }
+  void SetNextFreeRecordNode(std::int32_t v) { SetPrev(v); }
+
+  int EntryBytes() const { return k_ + 4; }
+
+ private:
+  char* Entry(int i) const { return p_ + 2 + (k_ + 4) * i; }
+  char* p_;
+  int k_;
+};
+
+IndexHeader DecodeHeader(std::string_view rec);
+// Writes the header fields into the first 54 bytes of rec; the rest of the
+// record stays as it is.
+void EncodeHeader(const IndexHeader& h, std::string& rec);
+
+// Thrown inside an operation: the handler gave a failed step up.
+struct GaveUp {};
+// Thrown inside an operation: the file does not hold a sound index.
+struct CorruptIndex {
+  std::string what;
+};
+
+// The error number a corrupt index is reported with.
+inline constexpr int kCorruptIndexError = platform::err::kBadRecordNumber;
+
+class IndexStore {
+ public:
+  // Starts an operation on an open index file: forgets every buffered record.
+  void Begin(platform::Files& files, int fileNumber);
+  // Reads record 1 and checks its key length against the record length.
+  void ReadHeader();
+  IndexHeader& header() { return header_; }
+  int KeyLength() const { return header_.keyLength; }
+  void HeaderChanged() { headerDirty_ = true; }
+
+  // A top node or leaf (count 0..60).
+  NodeView Tree(long n);
+  // A free-record node (count 0..75).
+  NodeView FreeRecords(long n);
+  // Marks node n for writing.
+  void Changed(long n);
+
+  // AllocIndexNode: a zeroed record for a new node, from the free-node list
+  // or the end of the file; marked for writing.
+  long AllocNode();
+  // Puts node n on the free-node list (zeroed, NextLink = the old head).
+  void FreeNode(long n);
+
+  // The most nodes a chain can hold: bounds every walk.
+  long ChainBound() const { return diskRecords_ + static_cast<long>(used_); }
+
+  // Writes every changed record, newest first, and the header last.
+  void Flush();
+
+  [[noreturn]] static void Corrupt(std::string what) { throw CorruptIndex{std::move(what)}; }
+
+ private:
+  struct Slot {
+    long number = 0;
+    std::string bytes;
+    bool dirty = false;
+    bool freed = false;  // on the free-node list since this operation freed it
+  };
+  Slot* Find(long n);
+  Slot& Load(long n);
+  NodeView Checked(long n, int most, const char* what);
+  Slot& Fresh(long n);
+  void CheckNumber(long n);
+
+  platform::Files* files_ = nullptr;
+  int fileNumber_ = 0;
+  int recordLength_ = 0;
+  long diskRecords_ = 0;
+  std::string headerBytes_;
+  IndexHeader header_;
+  bool headerDirty_ = false;
+  // Buffers are kept from one operation to the next; used_ of them are live.
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::size_t used_ = 0;
+};
+
+// The one store of the library (the index routines never nest).
+IndexStore& SharedStore();
+
+// The screen notices in force.
+IndexNotices& Notices();
+
+// Runs one attempt of an operation body until it neither finds the file
+// corrupt nor is told to retry: a corrupt file goes to the active handler
+// as a file error (Retry runs the body again, Skip gives up). Returns false
+// when the operation was given up.
+template <class Body>
+bool RunIndexAttempts(platform::Files& files, int fileNumber, Body&& body) {
+  for (;;) {
+    try {
+      body();
+      return true;
+    } catch (const GaveUp&) {
+      return false;
+    } catch (const CorruptIndex& c) {
+      std::string name = files.DosName(fileNumber);
+      if (!platform::RaiseError(platform::PlatformError{kCorruptIndexError, "index: " + c.what, name})) return false;
+    }
+  }
+}
+
+// Holds the lock on a whole index file; the lock goes when the guard does.
+// Releasing a lock that was never obtained is a silent no-op.
+class WholeFileLock {
+ public:
+  WholeFileLock(platform::Files& files, int fileNumber);
+  ~WholeFileLock() { files_.Unlock(fileNumber_); }
+  WholeFileLock(const WholeFileLock&) = delete;
+  WholeFileLock& operator=(const WholeFileLock&) = delete;
+  // False when the user gave the lock up (the operation must report 99).
+  bool held() const { return held_; }
+
+ private:
+  platform::Files& files_;
+  int fileNumber_;
+  bool held_ = false;
+};
+
+// Keys compare stripped of trailing blanks, byte by byte unsigned.
+inline bool KeyLess(std::string_view a, std::string_view b) { return CompareIndexKeys(a, b) < 0; }
+
+}  // namespace payroll::lib::index_detail

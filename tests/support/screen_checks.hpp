@@ -1,0 +1,29 @@
+// Helpers for screen tests on the headless console: cells read back with
+// BASIC's 1-based rows and columns, and key scripts added to the keyboard.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/glyphs.hpp"
+#include "platform/headless.hpp"
+
+namespace payroll::testing {
+
+// The text of n cells from (row, col), 1-based, in UTF-8.
+inline std::string Cells(const platform::Screen& s, int row, int col, int n) {
+  return platform::CellsText(s, row - 1, col - 1, n);
+}
+// The attribute of the cell at (row, col), 1-based.
+inline int Attr(const platform::Screen& s, int row, int col) { return s.At(row - 1, col - 1).attr; }
+
+// Adds the keys of a script ({Enter}, "text", ...) to the keyboard.
+inline void AddScript(platform::ScriptedKeyboard& keys, const std::string& script) {
+  std::string error;
+  auto k = platform::ParseKeyScript(script, &error);
+  ASSERT_TRUE(k.has_value()) << error;
+  keys.AddKeys(*k);
+}
+
+}  // namespace payroll::testing
