@@ -29,14 +29,20 @@ int OpenFlags(FileMode mode) {
 
 bool IsRandom(FileMode m) { return m == FileMode::Random || m == FileMode::ReadOnly; }
 
-// Does a lock of another open file description cover any of [start, start+len)?
-bool OtherHolds(int fd, long start, long len) {
+// A lock request over [start, start + len); len 0 reaches past the end.
+struct flock LockRequest(short type, long start, long len) {
   struct flock fl{};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = len;
-  fl.l_pid = 0;
+  fl.l_pid = 0;  // open-file-description locks
+  return fl;
+}
+
+// Does a lock of another open file description cover any of [start, start+len)?
+bool OtherHolds(int fd, long start, long len) {
+  struct flock fl = LockRequest(F_WRLCK, start, len);
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }
@@ -188,12 +194,7 @@ int Files::LockRange(int n, long first, long last, long& start, long& length) co
 int Files::TryLock(int n, long first, long last) {
   long start = 0, length = 0;
   if (int e = LockRange(n, first, last, start, length)) return e;
-  struct flock fl{};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = start;
-  fl.l_len = length;
-  fl.l_pid = 0;
+  struct flock fl = LockRequest(F_WRLCK, start, length);
   if (fcntl(slots_[n].fd, F_OFD_SETLK, &fl) != 0) {
     if (errno == EAGAIN || errno == EACCES) return err::kFileInUse;
     if (errno == EBADF) {
@@ -215,12 +216,7 @@ Outcome Files::Lock(int n, long first, long last) {
 void Files::Unlock(int n, long first, long last) {
   long start = 0, length = 0;
   if (LockRange(n, first, last, start, length)) return;
-  struct flock fl{};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = start;
-  fl.l_len = length;
-  fl.l_pid = 0;
+  struct flock fl = LockRequest(F_UNLCK, start, length);
   (void)fcntl(slots_[n].fd, F_OFD_SETLK, &fl);
 }
 
