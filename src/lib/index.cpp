@@ -48,7 +48,7 @@ class Engine {
     long steps = 0;
     while (n != 0) {
       if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
-      NodeView t = s_.Tree(n);
+      NodeView t = s_.Top(n);
       int c = t.Count();
       if (c > 0 && CompareIndexKeys(key, t.LastKey()) <= 0) {
         int i = 0;
@@ -64,7 +64,7 @@ class Engine {
   std::int16_t Find(std::string_view key, std::int32_t& record) {
     TopPlace at = Walk(key);
     if (at.beyond) return kIndexKeyNotFound;
-    NodeView leaf = s_.Tree(s_.Tree(at.top).Rec(at.entry));
+    NodeView leaf = s_.Leaf(s_.Top(at.top).Rec(at.entry));
     for (int i = 0; i < leaf.Count(); ++i) {
       if (CompareIndexKeys(leaf.Key(i), key) == 0) {
         record = leaf.Rec(i);
@@ -82,9 +82,9 @@ class Engine {
     if (h.rootNode == 0) {
       std::int32_t number = op == kIndexAddNew ? AllocDataRecord() : record;
       long leafNo = s_.AllocNode();
-      s_.Tree(leafNo).Insert(0, key, number);
+      s_.Leaf(leafNo).Insert(0, key, number);
       long topNo = s_.AllocNode();
-      s_.Tree(topNo).Insert(0, key, static_cast<std::int32_t>(leafNo));
+      s_.Top(topNo).Insert(0, key, static_cast<std::int32_t>(leafNo));
       h.rootNode = static_cast<std::int32_t>(topNo);
       h.keyCount = AddOne(h.keyCount);
       s_.HeaderChanged();
@@ -93,13 +93,13 @@ class Engine {
     }
     TopPlace at = Walk(key);
     long topNo = at.top;
-    NodeView top = s_.Tree(topNo);
+    NodeView top = s_.Top(topNo);
     int entry = at.entry;
     if (at.beyond) {
       if (top.Count() == 0) {
         // The last top node is empty: it gets a new leaf for the key.
         long leafNo = s_.AllocNode();
-        top = s_.Tree(topNo);
+        top = s_.Top(topNo);
         top.Insert(0, key, static_cast<std::int32_t>(leafNo));
         s_.Changed(topNo);
       }
@@ -119,8 +119,8 @@ class Engine {
     if (at.beyond) return kIndexKeyNotFound;
     long topNo = at.top;
     int j = at.entry;
-    long leafNo = s_.Tree(topNo).Rec(j);
-    NodeView leaf = s_.Tree(leafNo);
+    long leafNo = s_.Top(topNo).Rec(j);
+    NodeView leaf = s_.Leaf(leafNo);
     int found = -1;
     for (int i = 0; i < leaf.Count() && found < 0; ++i)
       if (CompareIndexKeys(leaf.Key(i), key) == 0) found = i;
@@ -135,14 +135,14 @@ class Engine {
     s_.Changed(leafNo);
 
     if (leaf.Count() == 0) {
-      NodeView top = s_.Tree(topNo);
+      NodeView top = s_.Top(topNo);
       top.Remove(j);
       s_.Changed(topNo);
       if (top.Count() == 0) UnlinkTop(topNo);
       s_.FreeNode(leafNo);
     } else {
       if (wasLast) {
-        s_.Tree(topNo).SetKey(j, leaf.LastKey());
+        s_.Top(topNo).SetKey(j, leaf.LastKey());
         s_.Changed(topNo);
       }
       // Only a leaf that still holds keys is rebalanced.
@@ -157,8 +157,8 @@ class Engine {
   // IndexInsertEntry on the leaf of entry i of top node topNo.
   std::int16_t InsertEntry(long topNo, int i, int op, std::string_view passed, std::string_view key,
                            std::int32_t& record) {
-    long leafNo = s_.Tree(topNo).Rec(i);
-    NodeView leaf = s_.Tree(leafNo);
+    long leafNo = s_.Top(topNo).Rec(i);
+    NodeView leaf = s_.Leaf(leafNo);
     int n = leaf.Count();
     int p = 0;
     while (p < n && KeyLess(leaf.Key(p), key)) ++p;
@@ -174,19 +174,19 @@ class Engine {
       leaf.Insert(p, key, number);
       s_.Changed(leafNo);
       if (p == n) {  // the leaf's new highest key
-        s_.Tree(topNo).SetKey(i, key);
+        s_.Top(topNo).SetKey(i, key);
         s_.Changed(topNo);
       }
     } else if (p == n) {
       // A full leaf and a key above all of it: a leaf of its own.
       long newLeaf = s_.AllocNode();
-      s_.Tree(newLeaf).Insert(0, key, number);
+      s_.Leaf(newLeaf).Insert(0, key, number);
       InsertTopEntry(topNo, i + 1, key, static_cast<std::int32_t>(newLeaf));
     } else {
       // Split: of the 61 entries the first 30 stay, the other 31 move.
       long newLeaf = s_.AllocNode();
-      NodeView right = s_.Tree(newLeaf);
-      leaf = s_.Tree(leafNo);
+      NodeView right = s_.Leaf(newLeaf);
+      leaf = s_.Leaf(leafNo);
       constexpr int kStay = 30;
       if (p < kStay) {
         right.AppendFrom(leaf, kStay - 1, n - (kStay - 1));
@@ -198,7 +198,7 @@ class Engine {
         right.Insert(p - kStay, key, number);
       }
       s_.Changed(leafNo);
-      NodeView top = s_.Tree(topNo);
+      NodeView top = s_.Top(topNo);
       top.SetKey(i, leaf.LastKey());
       s_.Changed(topNo);
       std::string highest(right.LastKey());
@@ -217,7 +217,7 @@ class Engine {
     long steps = 0;
     for (;;) {
       if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
-      NodeView t = s_.Tree(topNo);
+      NodeView t = s_.Top(topNo);
       s_.Changed(topNo);
       if (t.Count() < kIndexNodeEntries) {
         t.Insert(pos, carryKey, carryRec);
@@ -234,10 +234,10 @@ class Engine {
       long next = t.Next();
       if (next == 0) {
         long added = s_.AllocNode();
-        NodeView a = s_.Tree(added);
+        NodeView a = s_.Top(added);
         a.Insert(0, carryKey, carryRec);
         a.SetPrev(static_cast<std::int32_t>(topNo));
-        s_.Tree(topNo).SetNext(static_cast<std::int32_t>(added));
+        s_.Top(topNo).SetNext(static_cast<std::int32_t>(added));
         return;
       }
       topNo = next;
@@ -251,7 +251,7 @@ class Engine {
   // still finds its way on).
   void UnlinkTop(long topNo) {
     IndexHeader& h = s_.header();
-    std::int32_t next = s_.Tree(topNo).Next();
+    std::int32_t next = s_.Top(topNo).Next();
     if (h.rootNode == topNo) {
       if (next == 0) return;  // the only top node stays, empty
       h.rootNode = next;
@@ -264,7 +264,7 @@ class Engine {
     for (;;) {
       if (prev == 0) IndexStore::Corrupt("top node " + std::to_string(topNo) + " is not on the chain");
       if (++steps > s_.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
-      NodeView p = s_.Tree(prev);
+      NodeView p = s_.Top(prev);
       if (p.Next() == topNo) {
         p.SetNext(next);
         s_.Changed(prev);
@@ -277,7 +277,7 @@ class Engine {
 
   // Keeps PrevLink exact, for the suite's other writers that read it.
   void SetPrevLink(long node, long prev) {
-    NodeView n = s_.Tree(node);
+    NodeView n = s_.Top(node);
     if (n.Prev() == prev) return;
     n.SetPrev(static_cast<std::int32_t>(prev));
     s_.Changed(node);
@@ -285,8 +285,8 @@ class Engine {
 
   // Removes top node next (T's successor) from the chain after T.
   void Bypass(long topNo, long next) {
-    std::int32_t after = s_.Tree(next).Next();
-    s_.Tree(topNo).SetNext(after);
+    std::int32_t after = s_.Top(next).Next();
+    s_.Top(topNo).SetNext(after);
     s_.Changed(topNo);
     if (after != 0) SetPrevLink(after, topNo);
   }
@@ -294,11 +294,11 @@ class Engine {
   // IndexNodeRemove: the leaf of entry j of top node topNo holds fewer than
   // 20 entries.
   void Rebalance(long topNo, int j) {
-    NodeView top = s_.Tree(topNo);
+    NodeView top = s_.Top(topNo);
     long nextTop = top.Next();
     bool lastEntry = j == top.Count() - 1;
     if (nextTop != 0 && (lastEntry || top.Count() <= kLowerBound)) {
-      if (s_.Tree(nextTop).Count() == 0) {
+      if (s_.Top(nextTop).Count() == 0) {
         Bypass(topNo, nextTop);
         return;
       }
@@ -314,32 +314,31 @@ class Engine {
     } else {
       return;  // no next entry
     }
-    long leafNo = s_.Tree(topNo).Rec(j);
-    long nbLeafNo = s_.Tree(nbTopNo).Rec(nbEntry);
+    long leafNo = s_.Top(topNo).Rec(j);
+    long nbLeafNo = s_.Top(nbTopNo).Rec(nbEntry);
     if (nbLeafNo == leafNo) IndexStore::Corrupt("leaf " + std::to_string(leafNo) + " is named twice");
-    if (Combine(leafNo, nbLeafNo)) {
+    if (Combine(s_.Leaf(leafNo), leafNo, s_.Leaf(nbLeafNo), nbLeafNo)) {
       s_.FreeNode(nbLeafNo);
-      s_.Tree(nbTopNo).Remove(nbEntry);
+      s_.Top(nbTopNo).Remove(nbEntry);
       s_.Changed(nbTopNo);
     }
-    top = s_.Tree(topNo);
-    top.SetKey(j, s_.Tree(leafNo).LastKey());
+    top = s_.Top(topNo);
+    top.SetKey(j, s_.Leaf(leafNo).LastKey());
     s_.Changed(topNo);
 
     // Top nodes.
     nextTop = top.Next();
-    if (top.Count() < kLowerBound && nextTop != 0 && Combine(topNo, nextTop)) {
+    if (top.Count() < kLowerBound && nextTop != 0 && Combine(top, topNo, s_.Top(nextTop), nextTop)) {
       Bypass(topNo, nextTop);
       s_.FreeNode(nextTop);
     }
   }
 
-  // Combines node a with its successor b: more than 50 entries together
+  // Combines node x (record a) with its successor y (record b), two leaves
+  // or two top nodes: more than 50 entries together
   // leave a the first 50 and b the rest; otherwise a takes them all and
   // true comes back (b is then the caller's to free).
-  bool Combine(long a, long b) {
-    NodeView x = s_.Tree(a);
-    NodeView y = s_.Tree(b);
+  bool Combine(NodeView x, long a, NodeView y, long b) {
     s_.Changed(a);
     if (x.Count() + y.Count() > kCombineLimit) {
       int take = std::max(0, kCombineLimit - x.Count());
@@ -385,7 +384,7 @@ class Engine {
     long head = h.freeRecordHead;
     if (head > 0 && s_.FreeRecords(head).Count() >= kIndexFreeRecordSlots) {
       long added = s_.AllocNode();
-      s_.Tree(added).SetNextFreeRecordNode(static_cast<std::int32_t>(head));
+      s_.FreeRecords(added).SetNextFreeRecordNode(static_cast<std::int32_t>(head));
       head = added;
     } else if (head <= 0) {
       head = s_.AllocNode();

@@ -49,12 +49,12 @@ void IndexStep(int indexFile, std::string_view lowKey, std::string_view highKey,
     long steps = 0;
     while (cur != 0) {
       if (++steps > store.ChainBound()) IndexStore::Corrupt("the top chain runs in a cycle");
-      NodeView t = store.Tree(cur);
+      NodeView t = store.Top(cur);
       for (; e <= t.Count(); ++e) {
         // The top entry carries the leaf's highest key: a leaf wholly
         // below the range is not read.
         if (KeyLess(t.Key(e - 1), low)) continue;
-        NodeView leaf = store.Tree(t.Rec(e - 1));
+        NodeView leaf = store.Leaf(t.Rec(e - 1));
         for (int x = 0; x < leaf.Count(); ++x) {
           std::string_view key = leaf.Key(x);
           if (KeyLess(key, low)) continue;

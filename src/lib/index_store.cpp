@@ -20,6 +20,7 @@ void NodeView::SetKey(int i, std::string_view key) {
 
 void NodeView::Insert(int i, std::string_view key, std::int32_t rec) {
   int n = Count();
+  if (n >= kIndexNodeEntries || i < 0 || i > n) IndexStore::Corrupt("an entry does not fit its node");
   std::memmove(Entry(i + 1), Entry(i), static_cast<std::size_t>((n - i) * EntryBytes()));
   SetKey(i, key);
   SetRec(i, rec);
@@ -28,6 +29,7 @@ void NodeView::Insert(int i, std::string_view key, std::int32_t rec) {
 
 void NodeView::Remove(int i) {
   int n = Count();
+  if (i < 0 || i >= n) IndexStore::Corrupt("an entry to remove is not there");
   std::memmove(Entry(i), Entry(i + 1), static_cast<std::size_t>((n - i - 1) * EntryBytes()));
   std::memset(Entry(n - 1), 0, static_cast<std::size_t>(EntryBytes()));
   SetCount(n - 1);
@@ -40,12 +42,15 @@ void NodeView::Truncate(int n) {
 
 void NodeView::AppendFrom(const NodeView& src, int from, int count) {
   int n = Count();
+  if (count < 0 || from < 0 || from + count > src.Count() || n + count > kIndexNodeEntries)
+    IndexStore::Corrupt("entries do not fit their node");
   std::memmove(Entry(n), src.Entry(from), static_cast<std::size_t>(count * EntryBytes()));
   SetCount(n + count);
 }
 
 void NodeView::DropFront(int n) {
   int c = Count();
+  if (n < 0 || n > c) IndexStore::Corrupt("entries to drop are not there");
   std::memmove(Entry(0), Entry(n), static_cast<std::size_t>((c - n) * EntryBytes()));
   Truncate(c - n);
 }
@@ -122,6 +127,7 @@ IndexStore::Slot& IndexStore::Load(long n) {
   s.number = n;
   s.dirty = false;
   s.freed = false;
+  s.role = 0;
   return s;
 }
 
@@ -135,20 +141,26 @@ IndexStore::Slot& IndexStore::Fresh(long n) {
   s->bytes.assign(static_cast<std::size_t>(recordLength_), '\0');
   s->dirty = true;
   s->freed = false;
+  s->role = 0;
   return *s;
 }
 
-NodeView IndexStore::Checked(long n, int most, const char* what) {
+NodeView IndexStore::Checked(long n, char role, int most, const char* what) {
   Slot& s = Load(n);
+  if (role != 0) {
+    if (s.role != 0 && s.role != role) Corrupt("node " + std::to_string(n) + " is met as two kinds of node");
+    s.role = role;
+  }
   NodeView v(s.bytes, KeyLength());
   if (v.Count() < 0 || v.Count() > most)
     Corrupt(std::string(what) + " " + std::to_string(n) + " has a count of " + std::to_string(v.Count()));
   return v;
 }
 
-NodeView IndexStore::Tree(long n) { return Checked(n, kIndexNodeEntries, "node"); }
-
-NodeView IndexStore::FreeRecords(long n) { return Checked(n, kIndexFreeRecordSlots, "free-record node"); }
+NodeView IndexStore::Top(long n) { return Checked(n, 'T', kIndexNodeEntries, "top node"); }
+NodeView IndexStore::Leaf(long n) { return Checked(n, 'L', kIndexNodeEntries, "leaf"); }
+NodeView IndexStore::Tree(long n) { return Checked(n, 0, kIndexNodeEntries, "node"); }
+NodeView IndexStore::FreeRecords(long n) { return Checked(n, 'R', kIndexFreeRecordSlots, "free-record node"); }
 
 void IndexStore::Changed(long n) {
   if (Slot* s = Find(n)) s->dirty = true;

@@ -58,7 +58,7 @@ class NodeView {
   std::int32_t Rec(int i) const { return GetLe32(Entry(i) + k_); }
   void SetKey(int i, std::string_view key);
   void SetRec(int i, std::int32_t r) { PutLe32(Entry(i) + k_, r); }
-  std::string_view LastKey() const { return Key(Count() - 1); }
+  std::string_view LastKey() const { return Count() > 0 ? Key(Count() - 1) : std::string_view(); }
 
   // Inserts at i, moving entries i.. one place on; the count must be below 60.
   void Insert(int i, std::string_view key, std::int32_t rec);
@@ -116,7 +116,11 @@ class IndexStore {
   int KeyLength() const { return header_.keyLength; }
   void HeaderChanged() { headerDirty_ = true; }
 
-  // A top node or leaf (count 0..60).
+  // A top node or a leaf (count 0..60). A node that one operation meets in
+  // two roles (a leaf that is also a top node, say) is a corrupt index.
+  NodeView Top(long n);
+  NodeView Leaf(long n);
+  // Either kind, unchecked for its role (count 0..60).
   NodeView Tree(long n);
   // A free-record node (count 0..75).
   NodeView FreeRecords(long n);
@@ -143,10 +147,11 @@ class IndexStore {
     std::string bytes;
     bool dirty = false;
     bool freed = false;  // on the free-node list since this operation freed it
+    char role = 0;       // how this operation uses it: 'T', 'L', 'R' or not yet
   };
   Slot* Find(long n);
   Slot& Load(long n);
-  NodeView Checked(long n, int most, const char* what);
+  NodeView Checked(long n, char role, int most, const char* what);
   Slot& Fresh(long n);
   void CheckNumber(long n);
 

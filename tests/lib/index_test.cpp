@@ -515,6 +515,7 @@ TEST_F(IndexTest, CorruptFilesAreFileErrorsNotCrashes) {
       {"the root lies past the end", "A1", [](std::string& f) { Patch(f, 1, 0, Le32(40)); }},
       {"a leaf lies past the end", "A1", [](std::string& f) { Patch(f, 2, 2 + 2, Le32(99)); }},
       {"a leaf is the header", "F1", [](std::string& f) { Patch(f, 5, 2 + 2, Le32(1)); }},
+      {"a top entry names its own top node", "A1", [](std::string& f) { Patch(f, 2, 2 + 2, Le32(2)); }},
       {"the key length does not fit", "A1", [](std::string& f) { Patch(f, 1, 40, Le16(3)); }},
   };
   for (const Case& c : cases) {
