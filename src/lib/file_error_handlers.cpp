@@ -66,8 +66,38 @@ bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys
   return !keys.empty() && position == 1;
 }
 
+// The index routines' own notices on the screen.
+class ScreenIndexNotices : public IndexNotices {
+ public:
+  void DataFileInUse() override {
+    SavedCells saved;
+    SaveRestoreScreenRow(25, 5, 50, 0, saved);
+    platform::Locate(25, 5);
+    platform::Color(9, 2);
+    platform::Print(kInUse);
+    platform::Color(7, 0);
+    BeepPause(1);
+    SaveRestoreScreenRow(25, 5, 50, 1, saved);
+  }
+  void CreatingIndex(std::string_view name, int keyLength) override {
+    SaveRestoreScreenRow(17, 25, 53, 0, row17_);
+    SaveRestoreScreenRow(18, 25, 53, 0, row18_);
+    platform::Locate(17, 25);
+    platform::Print("Name ID           :   " + std::string(name) + ".INX");
+    platform::Locate(18, 25);
+    platform::Print("Length ID         :   " + text::Str(keyLength));
+  }
+  void CreatedIndex() override {
+    SaveRestoreScreenRow(17, 25, 53, 1, row17_);
+    SaveRestoreScreenRow(18, 25, 53, 1, row18_);
+  }
+
+ private:
+  SavedCells row17_, row18_;
+};
+
 IndexFileErrorHandler g_indexHandler;
-bool g_indexInstalled = false;
+ScreenIndexNotices g_indexNotices;
 std::int16_t g_lockRetryCount = 0;
 
 }  // namespace
@@ -92,9 +122,8 @@ ErrorAction IndexFileErrorHandler::OnError(const platform::PlatformError& e) {
 }
 
 void InstallIndexFileErrorHandler() {
-  if (g_indexInstalled) return;
   SetIndexFileErrorHandler(&g_indexHandler);
-  g_indexInstalled = true;
+  SetIndexNotices(&g_indexNotices);
 }
 
 std::int16_t& LockRetryCount() { return g_lockRetryCount; }

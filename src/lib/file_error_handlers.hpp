@@ -49,8 +49,8 @@ class ReportingErrorHandler : public platform::ErrorHandler {
   platform::ErrorAction OnError(const platform::PlatformError& e) override;
 };
 
-// The library's handler, installed for the index routines on first use of
-// the screen layer (idempotent).
+// Installs the library's handler and the screen notices for the index
+// routines (idempotent); every program does it at start-up.
 void InstallIndexFileErrorHandler();
 
 }  // namespace payroll::lib

@@ -156,4 +156,44 @@ TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
   }
 }
 
+// The library's handler in the index routines themselves, against another
+// workstation that holds the whole index.
+TEST_F(HandlersTest, IndexOperationsGiveUpWithStatus99AndTheFileUnchanged) {
+  lib::InstallIndexFileErrorHandler();
+  ASSERT_TRUE(Ok(lib::CreateIndexFile("MASTER\\J!Test", 4)));
+  EXPECT_EQ(h.screen().Cells(), before.Cells());  // the rows of the creation notice came back
+  auto& files = CurrentFiles();
+  ASSERT_TRUE(Ok(files.Open(11, "MASTER\\J!Test.INX", FileMode::Random, lib::IndexRecordLength(4))));
+  ASSERT_TRUE(Ok(files.Open(12, "MASTER\\J!Test.DAT", FileMode::Random, 4)));
+  std::int32_t record = 0;
+  std::int16_t status = -1;
+  lib::IndexOp(11, lib::kIndexAddNew, "K001", record, status);
+  ASSERT_EQ(status, 0);
+  std::string bytes = dir.Read("MASTER/J!Test.INX");
+
+  ASSERT_EQ(theirs.TryOpen(11, "MASTER\\J!Test.INX", FileMode::Random, lib::IndexRecordLength(4)), 0);
+  ASSERT_EQ(theirs.TryLock(11), 0);
+  h.keys.AddKey(Key::Char(keys::kEsc));
+  lib::IndexOp(11, lib::kIndexAddNew, "K002", record, status);
+  EXPECT_EQ(status, 99);
+  EXPECT_EQ(Flashes(), 6);
+  EXPECT_EQ(dir.Read("MASTER/J!Test.INX"), bytes);
+  theirs.Close(11);
+
+  // A data file in use: IndexStep names it for a moment and returns nothing.
+  ASSERT_EQ(theirs.TryOpen(12, "MASTER\\J!Test.DAT", FileMode::Random, 4), 0);
+  ASSERT_EQ(theirs.TryLock(12, 1, 1), 0);
+  lib::IndexResultList list{};
+  std::int32_t top = 1;
+  std::int16_t position = 1, count = -1;
+  lib::IndexStep(11, "", "ZZZZ", top, position, list, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(top, 1);
+  EXPECT_FALSE(h.frames.FramesShowing(" ระบบแฟ้มงานถูกใช้อยู่ ").empty());
+  EXPECT_EQ(h.screen().Cells(), before.Cells());
+  files.CloseAll();
+  lib::SetIndexNotices(nullptr);
+  lib::SetIndexFileErrorHandler(nullptr);
+}
+
 }  // namespace
