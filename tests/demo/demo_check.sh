@@ -24,6 +24,9 @@ menu_up() { wait_for "$1"; }
 
 menu_up "1040000  EMPMAST"
 wait_for "ข้อมูลเงินเดือนพนักงาน"
+# English from here on (the language passes from program to program).
+tmx send-keys -t demo L
+wait_for "Employee pay records"
 # Every item: Enter starts its program, which hands back to the menu; the
 # menu comes back on the item just run. BANKDISK asks the bank first.
 items=(1040000 4010700 4010800 2020000 3020000 3050200 3060102 3060202 3060403 3060401 3060402)
@@ -36,7 +39,7 @@ for i in "${!items[@]}"; do
     tmx send-keys -t demo Enter
   fi
   # Back in a new menu, started by the program with its context.
-  wait_for "กลับจากรายการ $code"
+  wait_for "Back from menu item $code"
   wait_for "1040000  EMPMAST"
   if [ -e "$work/company/MASTER/P!InxSQL.INX" ]; then
     echo "FAILED: the selection list is still there after $code"; exit 1

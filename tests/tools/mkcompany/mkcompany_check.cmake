@@ -1,0 +1,50 @@
+# Runs mkcompany twice on empty folders and compares the trees byte for
+# byte, checks its three indexes with inxtool, and makes sure that a folder
+# that is not empty is refused and left alone.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run what expected_rc)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "${what}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
+  endif()
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+run("first build" 0 ${MKCOMPANY} ${WORK}/one)
+run("second build" 0 ${MKCOMPANY} ${WORK}/two)
+
+file(GLOB_RECURSE one RELATIVE ${WORK}/one LIST_DIRECTORIES true ${WORK}/one/*)
+file(GLOB_RECURSE two RELATIVE ${WORK}/two LIST_DIRECTORIES true ${WORK}/two/*)
+if(NOT one STREQUAL two)
+  message(FATAL_ERROR "the two trees hold different names:\n${one}\n${two}")
+endif()
+foreach(f ${one})
+  if(NOT IS_DIRECTORY ${WORK}/one/${f})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/one/${f} ${WORK}/two/${f} RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      message(FATAL_ERROR "${f} differs between two builds")
+    endif()
+  endif()
+endforeach()
+
+foreach(index J!Record J!Sorted J!Status)
+  run("inxtool check ${index}" 0 ${INXTOOL} check ${WORK}/one/MASTER/${index})
+endforeach()
+
+# A folder with anything in it is refused with a message, and left as it was.
+file(WRITE ${WORK}/taken/note.txt "keep")
+run("a folder that is not empty" 1 ${MKCOMPANY} ${WORK}/taken)
+if(NOT last_err MATCHES "not an empty folder")
+  message(FATAL_ERROR "no clear message for a folder that is not empty: ${last_err}")
+endif()
+file(GLOB taken ${WORK}/taken/*)
+file(READ ${WORK}/taken/note.txt kept)
+list(LENGTH taken n)
+if(NOT n EQUAL 1 OR NOT kept STREQUAL "keep")
+  message(FATAL_ERROR "the folder that is not empty was changed")
+endif()
+run("the company folder itself, a second time" 1 ${MKCOMPANY} ${WORK}/one)
+run("no folder" 2 ${MKCOMPANY})
+file(REMOVE_RECURSE ${WORK})
