@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "company_builder.hpp"
+#include "lib/browse_list.hpp"
 #include "lib/index.hpp"
 #include "lib/index_check.hpp"
 #include "lib/text/basic.hpp"
 #include "lib/text/tis620.hpp"
 #include "platform/files.hpp"
+#include "platform/glyphs.hpp"
+#include "platform/headless.hpp"
 #include "platform/settings.hpp"
 #include "records/employment_checks.hpp"
 #include "records/month_year.hpp"
@@ -361,6 +364,31 @@ TEST(SampleCompanyBuild, AFaultInTheDescriptionIsNamedAndNothingIsWritten) {
     }
     EXPECT_FALSE(fs::exists(fs::path(t.path()) / "co")) << c.said;
   }
+}
+
+// The employee list a clerk opens with F3 over the sample staff: code order,
+// the Thai names reached through "J!Record.DAT", Enter giving the code.
+TEST_F(SampleCompany, TheBrowseListShowsTheStaffInCodeOrder) {
+  InProgramFolder here(Company());
+  payroll::platform::HeadlessConsole h;
+  auto& f = CurrentFiles();
+  ASSERT_EQ(f.TryOpen(1, kMaster + "J!Record.INX", FileMode::Random, payroll::lib::IndexRecordLength(9)), 0);
+  ASSERT_EQ(f.TryOpen(2, kMaster + "J!Person.DAT", FileMode::Random, PersonRecord::kLength), 0);
+  ASSERT_EQ(f.TryOpen(3, kMaster + "J!Record.DAT", FileMode::Random, 4), 0);
+  h.keys.AddCheck([&] {
+    std::string screen = payroll::platform::ScreenText(h.screen());
+    std::size_t first = screen.find("001");
+    std::size_t second = screen.find("002");
+    EXPECT_NE(first, std::string::npos) << screen;
+    EXPECT_LT(first, second) << screen;
+    EXPECT_NE(screen.find("สมชาย ใจดี"), std::string::npos) << screen;
+  });
+  h.keys.AddKey(payroll::platform::Key::Extended(payroll::platform::keys::kDown));
+  h.keys.AddKey(payroll::platform::keys::Enter);
+  const std::vector<int> columns = {9, 40, -40};
+  std::string picked = payroll::lib::BrowseList(1, 9, 10, 10, 0, "รหัส       ชื่อพนักงาน  "_tis, columns, 9, 1);
+  EXPECT_EQ(payroll::text::RTrim(picked), "002");
+  EXPECT_EQ(h.keys.KeysRead(), 2);
 }
 
 }  // namespace
