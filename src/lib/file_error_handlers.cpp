@@ -184,7 +184,15 @@ ErrorAction ReportingErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
   std::string message = ModuleErrorMessage(e.number, retryable);
   SoundAlarm();
-  Prompt(1, {{message, 10}}, "");
+  int count = static_cast<int>(std::min<std::size_t>(message.size(), 80));
+  SavedCells saved;
+  SaveRestoreScreenRow(25, 1, count - 1, 0, saved);
+  platform::Locate(25, 1);
+  platform::Color(10, 12);
+  platform::Print(message);
+  platform::Color(7, 0);
+  (void)platform::CurrentConsole().ReadKey();  // any key
+  SaveRestoreScreenRow(25, 1, count - 1, 1, saved);
   return ErrorAction::ResumeAtExit;
 }
 

@@ -196,4 +196,16 @@ TEST_F(HandlersTest, IndexOperationsGiveUpWithStatus99AndTheFileUnchanged) {
   lib::SetIndexFileErrorHandler(nullptr);
 }
 
+// The calculation programs have no handler of their own: the error is named,
+// any key is awaited, and the program takes its exit path.
+TEST_F(HandlersTest, ReportingHandlerNamesTheErrorAndTakesTheExitPath) {
+  lib::ReportingErrorHandler handler;
+  ScopedErrorHandler scope(handler);
+  h.keys.AddCheck([&] { EXPECT_EQ(Row25().rfind(" File Not Found ", 0), 0u) << Row25(); });
+  h.keys.AddText("x");
+  EXPECT_THROW((void)DeleteFile("MASTER\\TrStep.DAT"), ResumeAtExitSignal);
+  EXPECT_EQ(h.keys.KeysRead(), 1);
+  EXPECT_EQ(h.screen().Cells(), before.Cells());
+}
+
 }  // namespace
