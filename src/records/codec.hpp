@@ -39,7 +39,7 @@ struct FixedText {
   }
   void Set(std::string_view s) {
     b.fill(' ');
-    std::memcpy(b.data(), s.data(), s.size() < N ? s.size() : N);
+    if (!s.empty()) std::memcpy(b.data(), s.data(), s.size() < N ? s.size() : N);
   }
   std::string str() const { return std::string(b.data(), N); }
   std::string_view view() const { return {b.data(), N}; }
@@ -57,7 +57,7 @@ struct Bytes {
   std::string str() const { return std::string(b.data(), N); }
   void Set(std::string_view s) {
     b.fill('\0');
-    std::memcpy(b.data(), s.data(), s.size() < N ? s.size() : N);
+    if (!s.empty()) std::memcpy(b.data(), s.data(), s.size() < N ? s.size() : N);
   }
   static constexpr std::size_t size() { return N; }
   bool operator==(const Bytes&) const = default;

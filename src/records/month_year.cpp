@@ -192,15 +192,18 @@ Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNu
     pay.LoanRepaidMonth = 0;
   }
 
-  // Everything is read: write the new month record, the year record when it
-  // is new or changed, then the period record.
+  // Everything is read: write the period record first, then the new month
+  // record and the year record when it is new or changed. A write given up
+  // thus leaves the slot records as they were (or still without the marker),
+  // and doing it again gives the same result; the other way round, a second
+  // "end loan" would copy the cleared slot 13 over slot 14.
+  if (!platform::Ok(files.Put(payFile, personNumber, Encode(pay)))) return finish(Outcome::Skipped);
   if (newMonth && !platform::Ok(WriteSlotRecord(slotFile, monthPath, personNumber, month)))
     return finish(Outcome::Skipped);
   files.Close(slotFile);
   if ((newYear || mode == LoanTotalsMode::EndLoan) &&
       !platform::Ok(WriteSlotRecord(slotFile, yearPath, personNumber, year)))
     return finish(Outcome::Skipped);
-  if (!platform::Ok(files.Put(payFile, personNumber, Encode(pay)))) return finish(Outcome::Skipped);
   return finish(Outcome::Done);
 }
 

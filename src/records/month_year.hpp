@@ -131,8 +131,10 @@ enum class LoanTotalsMode { EndLoan = 0, LoanDateChanged = 1 };
 // opens "P!Pay.DAT" on fileBase + 1 and the year and month files on
 // fileBase + 2, and closes them before it returns. An employee whose pay
 // records are not yet made is left untouched. Every record is read before
-// any total is written, so a read given up changes no total; Skipped tells
-// the caller that the totals were not updated.
+// any total is written, so a read given up changes no total; the period
+// record is written before the month and year records, so that a write given
+// up can be done again. Skipped tells the caller that the totals were not
+// updated.
 platform::Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNumber,
                                        std::string_view loanDate, LoanTotalsMode mode, const TotalsContext& context);
 

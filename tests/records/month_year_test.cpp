@@ -271,6 +271,39 @@ TEST_F(EmployeeTotals, AReadGivenUpWritesNothing) {
   EXPECT_FALSE(CurrentFiles().IsOpen(kBase + 2));
 }
 
+// A calculation on another workstation holds the employee's period record:
+// the clerk gives the write up, and ending the loan again later must find
+// slot 13 and the new month record as they were.
+TEST_F(EmployeeTotals, APeriodRecordHeldElsewhereLeavesTheSlotRecordsForARetry) {
+  std::filesystem::remove(dir / "Y2547M05/P!Month.05");
+  constexpr int kOther = 40;
+  auto& files = CurrentFiles();
+  ASSERT_EQ(files.TryOpen(kOther, "..\\MASTER\\P!Pay.DAT", FileMode::Random, PeriodPayRecord::kLength), 0);
+  ASSERT_EQ(files.TryLock(kOther, kPerson, kPerson), 0);
+  const std::string payBefore = dir.Read("MASTER/P!Pay.DAT");
+  const std::string yearBefore = dir.Read("MASTER/P!MperY.DAT");
+  {
+    payroll::testing::SkipEveryError skip;
+    payroll::platform::ScopedErrorHandler scope(skip);
+    EXPECT_EQ(Update("15-03-2547", LoanTotalsMode::EndLoan), Outcome::Skipped);
+    EXPECT_EQ(skip.seen, std::vector<int>{70});
+  }
+  EXPECT_EQ(dir.Read("MASTER/P!Pay.DAT"), payBefore);
+  EXPECT_EQ(dir.Read("MASTER/P!MperY.DAT"), yearBefore);
+  EXPECT_EQ(RecordBytes("Y2547M05/P!Month.05", kPerson, 3075), "");
+
+  files.Close(kOther);
+  ASSERT_EQ(Update("15-03-2547", LoanTotalsMode::EndLoan), Outcome::Done);
+  YearRecord want = year;
+  want.LoanRepayment[13] = 13013;
+  want.LoanRepayment[12] = 0;
+  EXPECT_EQ(RecordBytes("MASTER/P!MperY.DAT", kPerson, 7528), Encode(want));
+  const PeriodPayRecord after = StoredPay();
+  EXPECT_EQ(after.FundDeductionMonth, 0);  // from the new month record
+  EXPECT_EQ(after.TaxDeductionMonth, 0);
+  EXPECT_EQ(after.LoanRepaidYear, 0);
+}
+
 TEST(MonthFileName, FromTheWorkingDate) {
   EXPECT_EQ(MonthFileName("20-05-2547"), "P!Month.05");
   EXPECT_EQ(MonthFileName("31-12-2546"), "P!Month.12");

@@ -80,4 +80,17 @@ TEST(Codec, NumbersAreLittleEndianIeee) {
   EXPECT_EQ(back.f[1], 256);
 }
 
+// A text taken from a view of no storage is all blanks (or zero bytes).
+TEST(Codec, AnEmptyViewGivesAnEmptyField) {
+  const std::string_view none;
+  FixedText<3> t(none);
+  EXPECT_EQ(t.str(), "   ");
+  t = "AB";
+  t = none;
+  EXPECT_EQ(t.str(), "   ");
+  Bytes<2> b;
+  b.Set(none);
+  EXPECT_EQ(b.str(), std::string(2, '\0'));
+}
+
 }  // namespace
