@@ -1,6 +1,7 @@
 #include "lib/module_screen.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "lib/dates.hpp"
@@ -106,7 +107,9 @@ std::string NumberToFlags(std::int16_t number, int width) {
 std::int16_t FlagsToNumber(std::string_view flags) {
   std::string bits(flags.rbegin(), flags.rend());
   BitsToNumber(bits);
-  return text::CInt(text::Val(bits));
+  // The flags are a 16-bit mask: the sixteenth is its top (sign) bit.
+  double value = std::fmod(text::Val(bits), 65536.0);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
 long CheckFreeMemory(long need) {

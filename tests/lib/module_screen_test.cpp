@@ -82,6 +82,23 @@ TEST(PeriodFlags, NumberAndFlagsBothWays) {
   EXPECT_EQ(NumberToFlags(-1, 3), "111");
 }
 
+TEST(PeriodFlags, TheSixteenthFlagIsTheMasksTopBit) {
+  // A 16-bit mask with bit 15 set comes back as that mask, not as the
+  // largest positive number.
+  struct Case {
+    std::int16_t number;
+    const char* flags;
+  } cases[] = {
+      {static_cast<std::int16_t>(-32768), "0000000000000001"},
+      {-1, "1111111111111111"},
+      {static_cast<std::int16_t>(-32767), "1000000000000001"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberToFlags(c.number, 16), c.flags);
+    EXPECT_EQ(FlagsToNumber(c.flags), c.number) << c.flags;
+  }
+}
+
 using ProgressBar = ModuleTest;
 
 TEST_F(ProgressBar, WidthPlaceMarksAndClearing) {

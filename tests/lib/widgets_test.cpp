@@ -240,6 +240,15 @@ TEST_F(Choices, ChooseOptionKeys) {
   }
 }
 
+TEST_F(Choices, ChooseOptionClicksOnEntryAndAtEveryKey) {
+  h.keys.AddKeys({kRight, Ch('x'), kEnter});
+  int key = 0, flag = 0;
+  ChooseOption({"AB", "CD"}, 2, 1, 5, 5, key, flag);
+  const std::vector<Sound> want = {
+      {Sound::Tone, 200, 1}, {Sound::Tone, 900, 0.5}, {Sound::Tone, 900, 0.5}, {Sound::Tone, 900, 0.5}};
+  EXPECT_EQ(h.speaker.sounds, want);
+}
+
 TEST_F(Choices, ChooseOptionCentresShorterItemsAndDrawsBrackets) {
   const std::vector<std::string> items = {"ABCD", "EFGHIJ"};
   h.keys.AddCheck([&] {
