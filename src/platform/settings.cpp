@@ -83,7 +83,12 @@ bool Settings::Flag(std::string_view key) const {
   return v == "1" || v == "YES" || v == "TRUE" || v == "ON";
 }
 
-long Settings::Number(std::string_view key) const { return static_cast<long>(text::Val(Raw(key))); }
+long Settings::Number(std::string_view key) const {
+  double v = text::Val(Raw(key));  // a number too large for a long is kept at the limit
+  if (v >= 2147483647.0) return 2147483647L;
+  if (v <= -2147483648.0) return -2147483648L;
+  return static_cast<long>(v);
+}
 
 std::string Settings::DriveFolder(char letter) const {
   char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
