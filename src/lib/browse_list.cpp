@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "lib/field_editor.hpp"
@@ -274,7 +275,8 @@ class List {
 
   bool RunSearch() {
     const int row = t_ + 1;
-    const ShownColumn& c = shown_.empty() ? ShownColumn{0, firstWidth_, 0} : shown_[searchColumn_];
+    // Column 1 of the record (shown or not) until Alt+Fk chose a shown one.
+    const ShownColumn c = searchColumn_ ? shown_[*searchColumn_] : ShownColumn{0, firstWidth_, 0};
     std::string rec;
     for (long step = 1; step <= count_; ++step) {
       long i = (Selected() + step) % count_;
@@ -306,7 +308,7 @@ class List {
   long top_ = 0;  // the entry on the first line
   int bar_ = 0;   // the bar's line, from 0
   std::string search_;
-  std::size_t searchColumn_ = 0;
+  std::optional<std::size_t> searchColumn_;  // a shown column chosen with Alt+Fk
 };
 
 }  // namespace

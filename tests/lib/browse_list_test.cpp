@@ -249,6 +249,20 @@ TEST_F(BrowseListTest, ASearchFindsTheTextInsideTheChosenColumn) {
   EXPECT_EQ(Browse(), "");
 }
 
+TEST_F(BrowseListTest, ASearchLooksInColumn1EvenWhenColumn1IsNotShown) {
+  Build(25);
+  // The code is hidden, only the English name is shown; "E0005" stands only
+  // in the code.
+  const std::vector<int> nameOnly = {-9, -40, 40};
+  Keys(R"({F7} "E0005" {Enter})");
+  Check([&] { EXPECT_EQ(BarLine(), 5); });
+  Keys("{AltF1}");  // the first shown column: the name
+  Keys(R"({F7} {Enter})");
+  Check([&] { EXPECT_EQ(BarLine(), 5); });  // no name holds it: the bar stays
+  Keys("{Enter}");
+  EXPECT_EQ(BrowseList(1, kTop, kLeft, kLines, 1, "NAME", nameOnly, 9, 1), "E0005    ");
+}
+
 TEST_F(BrowseListTest, ASearchWithoutAMatchLeavesTheBar) {
   Build(25);
   Keys(R"({Down} {F7} "ZZZ" {Enter})");
