@@ -78,7 +78,7 @@ class List {
  public:
   List(int n, int top, int left, int lines, bool english, std::string_view heading, std::span<const int> widths,
        int keyLength, int mode, const IndexContents& index)
-      : n_(n), t_(top), l_(left), r_(std::clamp(lines, 1, std::max(21 - top, 1))), english_(english), heading_(heading), keyLength_(keyLength),
+      : n_(n), t_(top), l_(std::clamp(left, 1, 76)), r_(std::clamp(lines, 1, std::max(21 - top, 1))), english_(english), heading_(heading), keyLength_(keyLength),
         mode_(mode), records_(index.records), lastLeafSize_(index.lastLeafSize) {
     count_ = static_cast<long>(records_.size());
     digits_ = Digits(std::max<long>(index.header.keyCount, count_));
@@ -98,6 +98,8 @@ class List {
     // A window that would pass column 80 is cut there: the saved area ends at
     // column 80, the frame two columns before it. (The lines are likewise cut
     // so that the frame ends on row 25.)
+    // A left column past 76 is taken as 76, which leaves a line of one
+    // column.
     w_ = std::min(w_, 77 - l_);
   }
 
@@ -109,7 +111,9 @@ class List {
     Put(t_ + 2, l_ + 2, kLineAttr, "NO.");
     Put(t_ + 2, FirstColumn(), kLineAttr, heading_);
     const std::string f7 = " F7 = FIND ";
-    Put(t_ + r_ + 4, l_ + w_ + 1 - static_cast<int>(f7.size()), kBarAttr, f7);
+    // Ends inside the frame; a window narrower than the label shows its start.
+    Put(t_ + r_ + 4, std::max(l_ + w_ + 1 - static_cast<int>(f7.size()), l_), kBarAttr,
+        std::string_view(f7).substr(0, static_cast<std::size_t>(std::min<int>(w_ + 1, static_cast<int>(f7.size())))));
 
     std::string result;
     bool done = false;

@@ -391,6 +391,13 @@ TEST_F(BrowseListTest, AWindowPastColumn80IsCutThere) {
   Keys("{Esc}");
   Browse(1, 30);
   EXPECT_EQ(S().Cells(), before.Cells());
+  // A left column with no room for a line still shows a list and gives the
+  // screen back.
+  for (int left : {77, 79}) {
+    Keys("{Esc}");
+    EXPECT_EQ(Browse(1, left), "") << left;
+    EXPECT_EQ(S().Cells(), before.Cells()) << left;
+  }
 }
 
 }  // namespace
