@@ -60,6 +60,7 @@ void IndexStep(int indexFile, std::string_view lowKey, std::string_view highKey,
           if (KeyLess(key, low)) continue;
           if (KeyLess(high, key)) {  // past the range: the scan is over
             top = 0;
+            if (found > 0) pos = static_cast<std::int16_t>(e + 1);
             return;
           }
           results[static_cast<std::size_t>(++found)] = leaf.Rec(x);

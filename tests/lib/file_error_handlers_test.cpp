@@ -2,6 +2,8 @@
 
 #include "lib/file_error_handlers.hpp"
 #include "lib/index.hpp"
+#include "lib/text/basic.hpp"
+#include "lib/text/tis620.hpp"
 #include "platform/files.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
@@ -61,6 +63,25 @@ class HandlersTest : public ::testing::Test {
   Files mine, theirs;
   Screen before;
 };
+
+// Where a notice or prompt stands and in which colours, one byte to a
+// cell. Each span gives its first column (1-based), its text and
+// its foreground on background.
+struct Span {
+  int col;
+  std::string text;
+  int fg, bg;
+};
+void ExpectSpans(const Screen& s, const std::vector<Span>& spans, const char* what, int row = 25) {
+  for (const Span& sp : spans) {
+    std::string tis = *text::Utf8ToTis(sp.text);
+    for (std::size_t i = 0; i < tis.size(); ++i) {
+      Cell c = s.At(row - 1, sp.col - 1 + static_cast<int>(i));
+      EXPECT_EQ(c.ch, static_cast<std::uint8_t>(tis[i])) << what << ": column " << sp.col + static_cast<int>(i);
+      EXPECT_EQ(c.attr, ColorAttribute(sp.fg, sp.bg)) << what << ": column " << sp.col + static_cast<int>(i);
+    }
+  }
+}
 
 TEST_F(HandlersTest, LibraryRetriesFiveRefusalsWithoutAsking) {
   lib::IndexFileErrorHandler handler;
@@ -189,7 +210,9 @@ TEST_F(HandlersTest, IndexOperationsGiveUpWithStatus99AndTheFileUnchanged) {
   lib::IndexStep(11, "", "ZZZZ", top, position, list, count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(top, 1);
-  EXPECT_FALSE(h.frames.FramesShowing(" ระบบแฟ้มงานถูกใช้อยู่ ").empty());
+  auto inUse = h.frames.FramesShowing(" ระบบแฟ้มงานถูกใช้อยู่ ");
+  ASSERT_FALSE(inUse.empty());
+  ExpectSpans(inUse.back()->screen, {{5, " ระบบแฟ้มงานถูกใช้อยู่ ", 9, 2}}, "data file in use");
   EXPECT_EQ(h.screen().Cells(), before.Cells());
   files.CloseAll();
   lib::SetIndexNotices(nullptr);
@@ -209,3 +232,79 @@ TEST_F(HandlersTest, ReportingHandlerNamesTheErrorAndTakesTheExitPath) {
 }
 
 }  // namespace
+
+TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
+  struct Case {
+    const char* what;
+    bool module;
+    int error;
+    std::vector<Span> prompt;
+  } cases[] = {
+      {"library, file in use", false, 70,
+       {{5, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {34, "R", 15, 12}, {35, "]etry ", 10, 12}}},
+      {"library, other error", false, 61, {{15, "  มีสิ่งผิดปกติ หมายเลข  61 : กด [R]etry / Esc = หยุดการทำงาน ", 8, 12}}},
+      {"module, file in use", true, 70,
+       {{1, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {30, "R", 15, 12}, {31, "]etry", 10, 12}}},
+      {"module, no retry", true, 63, {{1, " Bad Record Number ", 10, 12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lib::IndexFileErrorHandler library;
+    lib::ModuleErrorHandler module;
+    ScopedErrorHandler scope(c.module ? static_cast<ErrorHandler&>(module) : library);
+    IndexRetryCount() = 0;
+    LockRetryCount() = 0;
+    std::size_t framesBefore = h.frames.Frames().size();
+    h.keys.AddCheck([&] {
+      ExpectSpans(h.screen(), c.prompt, c.what);
+      int end = c.prompt.back().col + static_cast<int>(text::Utf8ToTis(c.prompt.back().text)->size());
+      EXPECT_EQ(h.screen().At(24, end - 1), before.At(24, end - 1)) << "the cell after the prompt";
+    });
+    h.keys.AddKey(Key::Char(keys::kEsc));
+    try {
+      while (RaiseError(PlatformError{c.error, "test", ""})) {
+      }
+    } catch (const EndProgramSignal&) {
+    } catch (const ResumeAtExitSignal&) {
+    }
+    if (c.error == 70) {
+      // Every refusal first flashes the notice at column 5 in 9 on 2.
+      bool seen = false;
+      for (std::size_t f = framesBefore; f < h.frames.Frames().size(); ++f) {
+        const Screen& s = h.frames.Frames()[f].screen;
+        if (CellsText(s, 24, 4, 15) != " Please Wait ! ") continue;
+        ExpectSpans(s, {{5, " Please Wait ! ", 9, 2}}, "please wait");
+        EXPECT_EQ(s.At(24, 19), before.At(24, 19));
+        seen = true;
+      }
+      EXPECT_TRUE(seen);
+    }
+    EXPECT_EQ(h.screen().Cells(), before.Cells());
+  }
+}
+
+// While an index is made, rows 17 and 18 name it from column 25; an error
+// on the way finds them shown, and they come back however it ends.
+TEST_F(HandlersTest, IndexCreationNamesTheFileOnRows17And18) {
+  lib::InstallIndexFileErrorHandler();
+  struct Watch : ErrorHandler {
+    const HeadlessConsole* h = nullptr;
+    std::string row17, row18, left;
+    ErrorAction OnError(const PlatformError&) override {
+      row17 = CellsText(h->screen(), 16, 24, 54);
+      row18 = CellsText(h->screen(), 17, 24, 54);
+      left = CellsText(h->screen(), 16, 0, 24);
+      return ErrorAction::Skip;
+    }
+  } watch;
+  watch.h = &h;
+  ScopedErrorHandler scope(watch);
+  Screen shown = h.screen();
+  EXPECT_EQ(lib::CreateIndexFile("NOFOLDER\\J!Test", 9), Outcome::Skipped);
+  EXPECT_EQ(watch.row17, text::PadRight("Name ID           :   NOFOLDER\\J!Test.INX", 54));
+  EXPECT_EQ(watch.row18, text::PadRight("Length ID         :    9", 54));
+  EXPECT_EQ(watch.left, CellsText(shown, 16, 0, 24));
+  EXPECT_EQ(h.screen().Cells(), shown.Cells());
+  lib::SetIndexNotices(nullptr);
+  lib::SetIndexFileErrorHandler(nullptr);
+}

@@ -72,6 +72,8 @@ TEST_F(IndexScanTest, ARangeComesBackALeafAtATime) {
   EXPECT_EQ(list[66], -1);
   EXPECT_EQ(p.position, 2);
   EXPECT_EQ(p.top, 3);
+  // A last portion that ends the scan still moves the position past its leaf.
+  EXPECT_EQ(Step("K070", "K080", 3, 2), (Portion{Range(70, 80), 0, 3}));
 }
 
 TEST_F(IndexScanTest, APositionPastTheEntriesMovesToTheNextTopNode) {
