@@ -74,9 +74,8 @@ class Engine {
     return kIndexKeyNotFound;
   }
 
-  // IndexAddKey. passed is the key exactly as the caller gave it (for the
-  // duplicate test); key is it cut to the key length.
-  std::int16_t Add(int op, std::string_view passed, std::string_view key, std::int32_t& record) {
+  // IndexAddKey. key is the key as the caller gave it, cut to the key length.
+  std::int16_t Add(int op, std::string_view key, std::int32_t& record) {
     IndexHeader& h = s_.header();
     if (h.rootNode < 0) IndexStore::Corrupt("root node " + std::to_string(h.rootNode));
     if (h.rootNode == 0) {
@@ -105,7 +104,7 @@ class Engine {
       }
       entry = top.Count() - 1;
     }
-    std::int16_t status = InsertEntry(topNo, entry, op, passed, key, record);
+    std::int16_t status = InsertEntry(topNo, entry, op, key, record);
     if (status == kIndexDone) {
       h.keyCount = AddOne(h.keyCount);
       s_.HeaderChanged();
@@ -155,16 +154,16 @@ class Engine {
 
  private:
   // IndexInsertEntry on the leaf of entry i of top node topNo.
-  std::int16_t InsertEntry(long topNo, int i, int op, std::string_view passed, std::string_view key,
-                           std::int32_t& record) {
+  std::int16_t InsertEntry(long topNo, int i, int op, std::string_view key, std::int32_t& record) {
     long leafNo = s_.Top(topNo).Rec(i);
     NodeView leaf = s_.Leaf(leafNo);
     int n = leaf.Count();
     int p = 0;
     while (p < n && KeyLess(leaf.Key(p), key)) ++p;
     // The duplicate test: the stored field at full width against the key
-    // exactly as passed.
-    if (p < n && leaf.Key(p) == passed) {
+    // exactly as passed (cut to the key length: an over-long key is the key
+    // it is stored as).
+    if (p < n && leaf.Key(p) == key) {
       record = leaf.Rec(p);
       return kIndexKeyPresent;
     }
@@ -461,7 +460,7 @@ void IndexOp(int fileNumber, int op, std::string_view key, std::int32_t& recordN
     store.ReadHeader();
     cut = key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
     if (adding) {
-      result = Engine(store).Add(op, key, cut, record);
+      result = Engine(store).Add(op, cut, record);
     } else if (store.header().rootNode <= 0 || store.header().keyCount <= 0) {
       result = kIndexEmpty;
     } else {

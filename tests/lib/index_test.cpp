@@ -69,6 +69,19 @@ TEST_F(IndexTest, AddAndDeleteWriteTheLayoutByteForByte) {
   EXPECT_EQ(Bytes(), HeaderRecord(h) + leaf + top + FreeNode(2, 0));
 }
 
+// The duplicate test compares the stored key at full width with the key as
+// passed: a key passed without its blanks is not found a duplicate (callers
+// pass full-width keys), while a key longer than the key length is the key
+// it is stored as.
+TEST_F(IndexTest, TheDuplicateTestComparesAtFullWidth) {
+  Create(4);
+  EXPECT_EQ(Add("AB  ").status, 0);
+  EXPECT_EQ(Add("AB  ").status, 8);
+  EXPECT_EQ(Add("ABCDEFG").status, 0);
+  EXPECT_EQ(Add("ABCDXYZ").status, 8);
+  EXPECT_EQ(Add("ABCD").status, 8);
+}
+
 TEST_F(IndexTest, CreateKeepsTheDosNameAndEmptiesThePair) {
   dir.MakeFolder("PROG");
   dir.Write("MASTER/J!RECORD.DAT", "old data");
