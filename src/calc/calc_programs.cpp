@@ -10,10 +10,7 @@ namespace {
 
 using platform::CurrentFiles;
 using platform::FileMode;
-
-void Require(platform::Outcome o) {
-  if (o != platform::Outcome::Done) throw platform::ResumeAtExitSignal{};
-}
+using frame::Require;
 
 // CALCSTEP's own start: the employee of the hand-over record. "J!Person.DAT"
 // stays open as file 3 for the calculation.

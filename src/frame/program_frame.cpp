@@ -26,12 +26,6 @@ using platform::Outcome;
 
 FrameState g_state;
 
-// A skipped step of the frame leaves nothing to work on: the program takes
-// its exit path.
-void Require(Outcome o) {
-  if (o != Outcome::Done) throw platform::ResumeAtExitSignal{};
-}
-
 // The program cannot know whose work it is doing: it says so and ends
 // without touching a file.
 [[noreturn]] void EndWithoutContext() {
@@ -73,6 +67,10 @@ void DeleteIfPresent(const std::string& dosPath) {
 
 FrameState& CurrentFrame() { return g_state; }
 
+void Require(Outcome o) {
+  if (o != Outcome::Done) throw platform::ResumeAtExitSignal{};
+}
+
 std::string PayMonthOfPeriodCode(std::string_view code) {
   return text::Mid(code, 7, 2) + "-" + text::Mid(code, 2, 4);
 }
@@ -86,9 +84,7 @@ bool IsPayMonthText(std::string_view t) {
 }
 
 std::string LastDayOfPayMonth(std::string_view payMonth) {
-  float days = 999;
-  lib::CheckDateText("01-" + std::string(payMonth), 0, 0, days);
-  return text::ZeroPad(static_cast<long>(days), 2) + "-" + std::string(payMonth);
+  return text::ZeroPad(lib::DaysInMonthOf("01-" + std::string(payMonth)), 2) + "-" + std::string(payMonth);
 }
 
 void ApplyWorkingDateRule(FrameState& s) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errors.hpp"
+
 namespace payroll::frame {
 
 // The frame state, fixed after start-up (but for the rights string).
@@ -65,6 +67,10 @@ struct ProgramDescription {
 // Runs a program from start-up to the hand-over; never returns normally
 // (the hand-over or the end of the program unwinds as a signal).
 [[noreturn]] void RunProgramFrame(const ProgramDescription& program);
+
+// A step given up (Skipped) leaves nothing to work on: the program takes its
+// exit path (throws ResumeAtExitSignal).
+void Require(platform::Outcome o);
 
 // The state of the running frame.
 FrameState& CurrentFrame();

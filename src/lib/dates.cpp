@@ -160,4 +160,10 @@ void NumberToBits(std::string& text) {
   text = text::PadLeft(bits, bits.size() < 24 ? 24 : bits.size(), '0');
 }
 
+int DaysInMonthOf(std::string_view date) {
+  float days = 999;
+  CheckDateText(date, 0, 0, days);
+  return static_cast<int>(days);
+}
+
 }  // namespace payroll::lib

@@ -31,6 +31,9 @@ void CheckTimeText(std::string_view time, int row, int col, float& status);
 // 01-12). A bad month, day or year is reported (ReportBadEntry); a good date
 // leaves the status as it was.
 void CheckDateText(std::string_view date, int row, int col, float& status);
+// The days of the month of a date text (characters 4-10, Buddhist era), as
+// CheckDateText with status 999 gives them; 0 for a month outside 1-12.
+int DaysInMonthOf(std::string_view date);
 
 // The long date: weekday, day, month name and the year text as it stands.
 // mode 2: a Christian-era date with English names; any other value: a

@@ -26,28 +26,31 @@ void SoundAlarm() {
   c.Tone(3000, 2);
 }
 
-// " Please Wait ! " at row 25, column 5 for the two-tone pause, then the
-// cells come back.
-void FlashPleaseWait() {
+// A notice at row 25, column 5 in 9 on 2 for the two-tone pause, then the
+// n + 1 saved cells come back.
+void FlashOnRow25(std::string_view notice, int n) {
   SavedCells saved;
-  SaveRestoreScreenRow(25, 5, static_cast<int>(kPleaseWait.size) - 1, 0, saved);
+  SaveRestoreScreenRow(25, 5, n, 0, saved);
   platform::Locate(25, 5);
   platform::Color(9, 2);
-  platform::Print(kPleaseWait);
+  platform::Print(notice);
   platform::Color(7, 0);
   BeepPause(1);
-  SaveRestoreScreenRow(25, 5, static_cast<int>(kPleaseWait.size) - 1, 1, saved);
+  SaveRestoreScreenRow(25, 5, n, 1, saved);
 }
+
+void FlashPleaseWait() { FlashOnRow25(kPleaseWait, static_cast<int>(kPleaseWait.size) - 1); }
 
 // Shows a prompt of segments (text, foreground) on background 12 at row 25
 // from col, waits for one of keys or Esc and puts the cells back. Returns
-// true for the first key, false for Esc. The whole width of the prompt is
-// saved, however long it is.
+// true for the first key, false for Esc (with anyKey: waits for any key and
+// returns false).
+// The whole width of the prompt is saved, however long it is.
 struct Segment {
   std::string text;
   int foreground;
 };
-bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys) {
+bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys, bool anyKey = false) {
   std::size_t width = 0;
   for (const auto& s : segments) width += s.text.size();
   int count = static_cast<int>(std::min<std::size_t>(width, 81 - col));
@@ -60,25 +63,20 @@ bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys
   }
   platform::Color(7, 0);
   int position = 0;
-  std::string key;
-  WaitForKeyIn(keys, position, key);
+  if (anyKey) {
+    (void)platform::CurrentConsole().ReadKey();
+  } else {
+    std::string key;
+    WaitForKeyIn(keys, position, key);
+  }
   SaveRestoreScreenRow(25, col, std::max(count - 1, 0), 1, saved);
-  return !keys.empty() && position == 1;
+  return !anyKey && !keys.empty() && position == 1;
 }
 
 // The index routines' own notices on the screen.
 class ScreenIndexNotices : public IndexNotices {
  public:
-  void DataFileInUse() override {
-    SavedCells saved;
-    SaveRestoreScreenRow(25, 5, 50, 0, saved);
-    platform::Locate(25, 5);
-    platform::Color(9, 2);
-    platform::Print(kInUse);
-    platform::Color(7, 0);
-    BeepPause(1);
-    SaveRestoreScreenRow(25, 5, 50, 1, saved);
-  }
+  void DataFileInUse() override { FlashOnRow25(kInUse, 50); }
   void CreatingIndex(std::string_view name, int keyLength) override {
     SaveRestoreScreenRow(17, 25, 53, 0, row17_);
     SaveRestoreScreenRow(18, 25, 53, 0, row18_);
@@ -184,15 +182,7 @@ ErrorAction ReportingErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
   std::string message = ModuleErrorMessage(e.number, retryable);
   SoundAlarm();
-  int count = static_cast<int>(std::min<std::size_t>(message.size(), 80));
-  SavedCells saved;
-  SaveRestoreScreenRow(25, 1, count - 1, 0, saved);
-  platform::Locate(25, 1);
-  platform::Color(10, 12);
-  platform::Print(message);
-  platform::Color(7, 0);
-  (void)platform::CurrentConsole().ReadKey();  // any key
-  SaveRestoreScreenRow(25, 1, count - 1, 1, saved);
+  Prompt(1, {{message, 10}}, "", true);
   return ErrorAction::ResumeAtExit;
 }
 

@@ -78,9 +78,10 @@ int Files::TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLen
     int e = errno;
     if (e == ENOENT) {
       // A missing folder on the way is "path not found"; a missing file 53.
-      std::string dir = mp.path.substr(0, mp.path.find_last_of('/') == std::string::npos ? 0 : mp.path.find_last_of('/'));
+      std::size_t slash = mp.path.find_last_of('/');
       struct stat st{};
-      bool folderThere = dir.empty() || (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+      bool folderThere = slash == std::string::npos ||
+                         (stat(mp.path.substr(0, slash == 0 ? 1 : slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
       return folderThere ? err::kFileNotFound : err::kPathNotFound;
     }
     return ErrorFromErrno(e);

@@ -24,9 +24,7 @@ constexpr std::string_view kNoDate = "DD-MM-YYYY";
 // Days of the month in characters 4-5 of the date, in the Buddhist-era year
 // yearBE, as CheckDateText gives them (0 for a month outside 1-12).
 int MonthLength(std::string_view date, int yearBE) {
-  float days = 999;
-  lib::CheckDateText("01-" + Mid(date, 4, 3) + text::ZeroPad(yearBE, 4), 1, 1, days);
-  return static_cast<int>(days);
+  return lib::DaysInMonthOf("01-" + Mid(date, 4, 3) + text::ZeroPad(yearBE, 4));
 }
 
 bool IsBlank(std::string_view s) { return text::Trim(s).empty(); }

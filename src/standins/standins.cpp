@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/program_frame.hpp"
 #include "lib/text/basic.hpp"
 #include "lib/text/tis620.hpp"
 #include "lib/user_context.hpp"
@@ -33,16 +34,28 @@ std::string Tis(const char* utf8) { return text::Utf8ToTisLossy(utf8); }
 std::string PayMonthOfFolder(std::string_view name) {
   std::string up = text::UCase(name);
   if (up.size() != 8 || up[0] != 'Y' || up[5] != 'M') return {};
-  for (int i : {1, 2, 3, 4, 6, 7})
-    if (up[i] < '0' || up[i] > '9') return {};
-  int month = std::stoi(up.substr(6, 2));
-  if (month < 1 || month > 12) return {};
-  return up.substr(6, 2) + "-" + up.substr(1, 4);
+  std::string month = frame::PayMonthOfPeriodCode(up);
+  return frame::IsPayMonthText(month) ? month : std::string();
 }
 
-bool IsPayMonth(std::string_view t) {
-  return t.size() == 7 && !PayMonthOfFolder("Y" + std::string(t.substr(3, 4)) + "M" + std::string(t.substr(0, 2))).empty();
-}
+// The context a program left, read (and consumed) once.
+struct HandedContext {
+  std::string userCode, rounding;
+  std::int16_t user = 0, language = 0, display = 0, carried = 0;
+  std::int32_t code = 0;
+  std::string period;  // "Y2547M05"; "" when there was no context
+
+  static HandedContext Read() {
+    HandedContext c;
+    lib::GetUserContext(c.userCode, c.user, c.code, c.language, c.display, c.carried, c.rounding);
+    c.period = lib::PayMonthDirName();
+    return c;
+  }
+  [[noreturn]] void HandOver(const std::string& next) const {
+    lib::SetUserContext(userCode, user, code, language, display, carried, rounding);
+    platform::StartProgram(next);
+  }
+};
 
 std::string UserCodeOf(int userNumber) {
   auto& files = CurrentFiles();
@@ -212,7 +225,7 @@ std::string NewestPayMonth() {
       std::string raw;
       if (files.TryGet(n, 1, raw) == 0) {
         std::string set = records::Decode<records::SystemRecord>(raw).CurrentPeriod.str();
-        if (IsPayMonth(set)) best = set;
+        if (frame::IsPayMonthText(set)) best = set;
       }
       files.Close(n);
     }
@@ -262,19 +275,15 @@ int RunMainMenu() {
   lib::InitWindowSystem(1);
   MenuState m;
   // A program handing back leaves its context: the menu starts from it.
-  std::string userCode, rounding;
-  std::int16_t user = 0, language = 0, display = 0, carried = 0;
-  std::int32_t code = 0;
-  lib::GetUserContext(userCode, user, code, language, display, carried, rounding);
-  std::string period = lib::PayMonthDirName();
-  if (!period.empty()) {
-    m.userNumber = user;
-    m.language = language;
-    m.payMonth = PayMonthOfFolder(period);
-    m.lastRun = code;
+  const HandedContext back = HandedContext::Read();
+  if (!back.period.empty()) {
+    m.userNumber = back.user;
+    m.language = back.language;
+    m.payMonth = PayMonthOfFolder(back.period);
+    m.lastRun = back.code;
     const auto& items = MenuItems();
     for (std::size_t i = 0; i < items.size(); ++i)
-      if (items[i].code == code) m.current = i;
+      if (items[i].code == back.code) m.current = i;
   } else {
     m.language = platform::CurrentSettings().Flag("menu_english") ? 1 : 0;
   }
@@ -301,7 +310,7 @@ int RunMainMenu() {
     }
     if (c == 'M') {
       std::string v = EditDigits(3, m.language ? 36 : 40, m.payMonth, 7);
-      if (IsPayMonth(v)) m.payMonth = v; else Flash(m.language ? "Pay month MM-YYYY" : Tis("เดือนที่จ่าย ดด-ปปปป"));
+      if (frame::IsPayMonthText(v)) m.payMonth = v; else Flash(m.language ? "Pay month MM-YYYY" : Tis("เดือนที่จ่าย ดด-ปปปป"));
     }
     if (k.ch != keys::kEnter) continue;
     const MenuItem& item = items[m.current];
@@ -333,15 +342,9 @@ int RunMainMenu() {
 
 void RunPeriodSetup() {
   lib::InitWindowSystem(1);
-  std::string userCode, rounding;
-  std::int16_t user = 0, language = 0, display = 0, carried = 0;
-  std::int32_t code = 0;
-  lib::GetUserContext(userCode, user, code, language, display, carried, rounding);
-  std::string period = lib::PayMonthDirName();
-  auto handBack = [&](const std::string& next) {
-    lib::SetUserContext(userCode, user, code, language, display, carried, rounding);
-    platform::StartProgram(next);
-  };
+  const HandedContext c = HandedContext::Read();
+  const std::string& period = c.period;
+  const int language = c.language;
   std::string folder = "..\\" + period + "\\";
   if (period.empty() || !platform::FolderExists(folder) || !platform::FileExists(folder + "P!IdPay.DAT")) {
     platform::Locate(25, 1);
@@ -351,7 +354,7 @@ void RunPeriodSetup() {
                                    80));
     platform::Color(7, 0);
     platform::CurrentConsole().Pause(3);
-    handBack("MAINMENU.exe");
+    c.HandOver("MAINMENU.exe");
   }
   auto& files = CurrentFiles();
   std::string sys = folder + "P!System.SYS";
@@ -373,17 +376,9 @@ void RunPeriodSetup() {
     }
     files.Close(1);
   }
-  handBack(next);
-  throw platform::EndProgramSignal{1};  // not reached
+  c.HandOver(next);
 }
 
-void RunIndexBuilder() {
-  std::string userCode, rounding;
-  std::int16_t user = 0, language = 0, display = 0, carried = 0;
-  std::int32_t code = 0;
-  lib::GetUserContext(userCode, user, code, language, display, carried, rounding);
-  lib::SetUserContext(userCode, user, code, language, display, carried, rounding);
-  platform::StartProgram("MAINMENU.exe");
-}
+void RunIndexBuilder() { HandedContext::Read().HandOver("MAINMENU.exe"); }
 
 }  // namespace payroll::standins
