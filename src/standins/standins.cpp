@@ -345,27 +345,36 @@ void RunPeriodSetup() {
   const HandedContext c = HandedContext::Read();
   const std::string& period = c.period;
   const int language = c.language;
-  std::string folder = "..\\" + period + "\\";
-  if (period.empty() || !platform::FolderExists(folder) || !platform::FileExists(folder + "P!IdPay.DAT")) {
+  // Says why the month cannot be set and goes back to the menu (the asking
+  // program would only ask again).
+  auto refuse = [&](const std::string& english, const std::string& thai) {
     platform::Locate(25, 1);
     platform::Color(15, 4);
-    platform::Print(text::PadRight(language ? " The period folder " + period + " and its tables do not exist"
-                                            : Tis(" ไม่มีแฟ้มข้อมูลงวด ") + period,
-                                   80));
+    platform::Print(text::PadRight(language ? english : thai, 80));
     platform::Color(7, 0);
     platform::CurrentConsole().Pause(3);
     c.HandOver("MAINMENU.exe");
-  }
+  };
+  std::string folder = "..\\" + period + "\\";
+  if (period.empty() || !platform::FolderExists(folder) || !platform::FileExists(folder + "P!IdPay.DAT"))
+    refuse(" The period folder " + period + " and its tables do not exist", Tis(" ไม่มีแฟ้มข้อมูลงวด ") + period);
   auto& files = CurrentFiles();
   std::string sys = folder + "P!System.SYS";
-  if (files.TryOpen(1, sys, FileMode::Random, records::SystemRecord::kLength) == 0) {
+  // The month goes into the record as it is; a record that cannot be read
+  // is not written over.
+  bool set = files.TryOpen(1, sys, FileMode::Random, records::SystemRecord::kLength) == 0;
+  if (set) {
     std::string raw;
     records::SystemRecord r;
-    if (files.RecordCount(1) >= 1 && files.TryGet(1, 1, raw) == 0) r = records::Decode<records::SystemRecord>(raw);
+    if (files.RecordCount(1) >= 1) {
+      set = files.TryGet(1, 1, raw) == 0;
+      if (set) r = records::Decode<records::SystemRecord>(raw);
+    }
     r.CurrentPeriod = text::Mid(period, 7, 2) + "-" + text::Mid(period, 2, 4);
-    (void)files.TryPut(1, 1, records::Encode(r));
+    set = set && files.TryPut(1, 1, records::Encode(r)) == 0;
     files.Close(1);
   }
+  if (!set) refuse(" The pay month cannot be set in " + period, Tis(" บันทึกเดือนที่จ่ายไม่ได้ ") + period);
   // The program that asked for the set-up, when it is one of ours.
   std::string next = "MAINMENU.exe";
   if (files.TryOpen(1, kMaster + "P!.DAT", FileMode::Random, records::ReturnProgramRecord::kLength) == 0) {

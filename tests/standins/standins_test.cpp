@@ -152,6 +152,14 @@ TEST_F(StandinsTest, PeriodSetUpSetsTheMonthAndStartsTheAskingProgram) {
   platform::SetEnv("QOR", *lib::EncodeUserContext(c));
   EXPECT_EQ(Run(standins::RunPeriodSetup), "MAINMENU.exe");
   EXPECT_FALSE(dir.Exists("Y2547M07"));
+  // A month that cannot be written goes back to the menu, not to EMPMAST,
+  // which would only ask again.
+  dir.MakeFolder("Y2547M08/P!System.SYS");
+  dir.Write("Y2547M08/P!IdPay.DAT", "");
+  lib::SetPayMonth(c, 8, 2547);
+  platform::SetEnv("QOR", *lib::EncodeUserContext(c));
+  EXPECT_EQ(Run(standins::RunPeriodSetup), "MAINMENU.exe");
+  EXPECT_FALSE(h.frames.FramesShowing("บันทึกเดือนที่จ่ายไม่ได้ Y2547M08").empty());
   // A name in P!.DAT that is not one of the programs is not started.
   dir.Write("MASTER/P!.DAT", "../../sh");
   lib::SetPayMonth(c, 6, 2547);
