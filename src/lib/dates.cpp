@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "lib/bad_entry_report.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "platform/clock.hpp"
 
 namespace payroll::lib {

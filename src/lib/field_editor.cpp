@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "lib/dates.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 #include "lib/widgets.hpp"
 #include "platform/console.hpp"
 #include "platform/keys.hpp"

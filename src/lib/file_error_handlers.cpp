@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "lib/index.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "lib/widgets.hpp"
 #include "platform/console.hpp"
 

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "lib/help.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/le_bytes.hpp"
+#include "text/tis620.hpp"
 #include "platform/files.hpp"
 
 namespace payroll::lib {
@@ -23,9 +24,7 @@ long HelpFile::TopicStart(long topic) const {
   // The topic's entry: a single at 1-based position 4t + 3.
   std::size_t at = static_cast<std::size_t>(4 * topic + 2);
   if (at + 4 > bytes.size()) return 0;
-  std::uint32_t raw = 0;
-  for (int k = 0; k < 4; ++k) raw |= static_cast<std::uint32_t>(ByteAt(bytes, at + static_cast<std::size_t>(k))) << (8 * k);
-  float v = std::bit_cast<float>(raw);
+  float v = std::bit_cast<float>(text::LoadLE<std::uint32_t>(bytes.data() + at));
   if (!std::isfinite(v)) return 0;
   double start = std::nearbyint(static_cast<double>(v));
   if (start < 1 || start > static_cast<double>(bytes.size())) return 0;
@@ -38,7 +37,7 @@ bool ParseHelpFile(std::string bytes, HelpFile& out) {
   out.left = ByteAt(bytes, 1);
   out.bottom = ByteAt(bytes, 2);
   out.right = ByteAt(bytes, 3);
-  out.bound = static_cast<std::int16_t>(ByteAt(bytes, 4) | (ByteAt(bytes, 5) << 8));
+  out.bound = text::GetLe16(bytes.data() + 4);
   out.bytes = std::move(bytes);
   return true;
 }

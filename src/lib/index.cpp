@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "lib/index_store.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::lib {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::lib {
 

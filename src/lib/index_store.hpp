@@ -23,28 +23,16 @@
 
 #include "lib/index.hpp"
 #include "platform/files.hpp"
+#include "text/le_bytes.hpp"
 
 namespace payroll::lib::index_detail {
 
 inline constexpr int kHeaderBytes = 54;
 
-inline std::int32_t GetLe32(const char* p) {
-  auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
-  return static_cast<std::int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
-}
-inline std::int16_t GetLe16(const char* p) {
-  auto b = [&](int i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(p[i])); };
-  return static_cast<std::int16_t>(b(0) | (b(1) << 8));
-}
-inline void PutLe32(char* p, std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-inline void PutLe16(char* p, std::int16_t v) {
-  auto u = static_cast<std::uint16_t>(v);
-  p[0] = static_cast<char>(u & 0xFF);
-  p[1] = static_cast<char>((u >> 8) & 0xFF);
-}
+using text::GetLe16;
+using text::GetLe32;
+using text::PutLe16;
+using text::PutLe32;
 
 // A view of one node record. Entry indices are 0-based here.
 class NodeView {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lib/dates.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"
 #include "platform/console.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::lib {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "lib/rounding.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::lib {
 

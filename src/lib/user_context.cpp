@@ -6,7 +6,7 @@
 #include <random>
 #include <utility>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 #include "platform/process.hpp"
 
 namespace payroll::lib {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "platform/console.hpp"
 
 namespace payroll::lib {

@@ -1,6 +1,6 @@
 #include "platform/glyphs.hpp"
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 
 namespace payroll::platform {
 

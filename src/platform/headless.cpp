@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/errors.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/process.hpp"

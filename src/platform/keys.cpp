@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::platform {
 

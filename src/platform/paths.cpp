@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 #include "platform/errors.hpp"
 #include "platform/settings.hpp"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 #include "platform/errors.hpp"
 #include "platform/settings.hpp"
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "platform/paths.hpp"
 
 namespace payroll::platform {

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "platform/clock.hpp"
 #include "platform/errors.hpp"
 #include "platform/glyphs.hpp"

@@ -22,7 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
+#include "text/le_bytes.hpp"
 
 namespace payroll::records {
 
@@ -97,16 +98,8 @@ struct Counter {
   }
 };
 
-template <class U>
-U LoadLE(const char* p) {
-  U v = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return v;
-}
-template <class U>
-void StoreLE(char* p, U v) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+using text::LoadLE;
+using text::StoreLE;
 
 struct Writer {
   char* out;

@@ -1,8 +1,8 @@
 #include "records/employment_checks.hpp"
 
 #include "lib/dates.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "lib/satang.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 #include "platform/files.hpp"
 #include "records/person_record.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 namespace payroll::records {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frame/program_frame.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "lib/user_context.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"

@@ -1,5 +1,5 @@
 // Compiled, never run: see CMakeLists.txt beside it.
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 
 #ifdef WITH_EURO_SIGN
 constexpr auto kPrice = "ราคา €"_tis;

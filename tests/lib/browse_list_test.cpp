@@ -9,8 +9,8 @@
 
 #include "lib/file_error_handlers.hpp"
 #include "lib/index.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/files.hpp"
 #include "platform/headless.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/bad_entry_report.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/clock.hpp"
 
 using namespace payroll::lib;
@@ -108,20 +108,21 @@ TEST_F(DateChecks, ReportsTheFirstBadPart) {
     float status;
     std::optional<std::string> part;  // none: accepted
   };
+  const std::string day = "วัน"_tis, month = "เดือน"_tis, year = "ปี"_tis;
   const Case cases[] = {
-      {"31-04-2547", 0, "วัน"_tis},
+      {"31-04-2547", 0, day},
       {"00-05-2547", 0, std::nullopt},  // a day of 00 is not above the month's length
       {"29-02-2547", 0, std::nullopt},
-      {"29-02-2546", 0, "วัน"_tis},
-      {"DD-05-2547", 0, "วัน"_tis},
-      {"1D-05-2547", 0, "วัน"_tis},
-      {"01-13-2547", 0, "เดือน"_tis},
-      {"01-00-2547", 0, "เดือน"_tis},
-      {"01-0A-2547", 0, "เดือน"_tis},  // passes as text, names no month
-      {"01-MM-2547", 0, "เดือน"_tis},
-      {"32-13-25 7", 0, "เดือน"_tis},
-      {"01-05-25 7", 0, "ปี"_tis},
-      {"01-05-0000", 0, "ปี"_tis},
+      {"29-02-2546", 0, day},
+      {"DD-05-2547", 0, day},
+      {"1D-05-2547", 0, day},
+      {"01-13-2547", 0, month},
+      {"01-00-2547", 0, month},
+      {"01-0A-2547", 0, month},  // passes as text, names no month
+      {"01-MM-2547", 0, month},
+      {"32-13-25 7", 0, month},
+      {"01-05-25 7", 0, year},
+      {"01-05-0000", 0, year},
       {"29-02-2004", 2, std::nullopt},
       {"29-02-2003", 2, " DAY"},
       {"01-13-2004", 2, " MONTH"},
@@ -158,12 +159,13 @@ TEST_F(TimeChecks, ReportsTheBadPartOrClearsTheStatus) {
     float statusOut;
     std::optional<std::string> part;
   };
+  const std::string hour = "ชั่วโมง"_tis, minute = "นาที"_tis, second = "วินาที"_tis;
   const Case cases[] = {
       {"24:00", 5, std::nullopt},    // accepted, status unchanged
       {"24:00:00", 5, std::nullopt},
       {"23:59", 0, std::nullopt},    {"00:00:59", 0, std::nullopt},
-      {"24:30", 99, "ชั่วโมง"_tis}, {"25:00", 99, "ชั่วโมง"_tis},
-      {"12:60", 99, "นาที"_tis},     {"12:30:61", 99, "วินาที"_tis},
+      {"24:30", 99, hour}, {"25:00", 99, hour},
+      {"12:60", 99, minute},     {"12:30:61", 99, second},
   };
   for (const Case& k : cases) {
     reports.clear();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/headless.hpp"
 #include "support/screen_checks.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"

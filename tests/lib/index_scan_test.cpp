@@ -2,7 +2,7 @@
 
 #include "index_bytes.hpp"
 #include "lib/index.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 using namespace payroll;
 using namespace payroll::testing;

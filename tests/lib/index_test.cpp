@@ -5,8 +5,8 @@
 
 #include "index_bytes.hpp"
 #include "lib/index.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 
 using namespace payroll;
 using namespace payroll::testing;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"

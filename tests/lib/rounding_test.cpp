@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lib/satang.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 using namespace payroll::lib;
 using payroll::text::PadLeft;

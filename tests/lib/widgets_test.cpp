@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/console.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/bad_entry_report.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/headless.hpp"
 
 using namespace payroll::platform;

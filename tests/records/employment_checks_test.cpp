@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "company_folders.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
 

@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "lib/help.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/le_bytes.hpp"
+#include "text/tis620.hpp"
 
 namespace payroll::tools {
 
@@ -222,12 +223,10 @@ class Compiler {
   }
 
   static void PutInt16(std::string& out, std::size_t at, int v) {
-    out[at] = static_cast<char>(v & 0xFF);
-    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    text::PutLe16(out.data() + at, static_cast<std::int16_t>(v));
   }
   static void PutSingle(std::string& out, std::size_t at, float v) {
-    std::uint32_t raw = std::bit_cast<std::uint32_t>(v);
-    for (int k = 0; k < 4; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<char>((raw >> (8 * k)) & 0xFF);
+    text::StoreLE<std::uint32_t>(out.data() + at, std::bit_cast<std::uint32_t>(v));
   }
 
   std::string Assemble() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "help_compiler.hpp"
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -31,8 +31,9 @@
 
 #include "lib/index.hpp"
 #include "lib/index_check.hpp"
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/le_bytes.hpp"
+#include "text/tis620.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 
@@ -111,7 +112,7 @@ bool OpenIndex(const std::string& name) {
   std::string head;
   if (!Ok(files.Open(kIndexFile, inx, platform::FileMode::Random, 54)) || !Ok(files.Get(kIndexFile, 1, head)))
     return false;
-  int k = static_cast<unsigned char>(head[40]) | (static_cast<unsigned char>(head[41]) << 8);
+  int k = text::GetLe16(head.data() + 40);
   // A key length that fits no record length stays open on 54: the check names it.
   int length = k >= 1 && k <= lib::kIndexMaxKeyLength ? lib::IndexRecordLength(k) : 54;
   g_keyLength = k;

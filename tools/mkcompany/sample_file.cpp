@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "records/employment_checks.hpp"
 
 namespace payroll::tools {

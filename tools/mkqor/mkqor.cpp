@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 #include "lib/user_context.hpp"
 #include "platform/process.hpp"
 

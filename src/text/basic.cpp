@@ -1,4 +1,4 @@
-#include "lib/text/basic.hpp"
+#include "text/basic.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/text/basic.hpp"
-#include "lib/text/tis620.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
 
 using namespace payroll::text;
 
@@ -58,9 +58,11 @@ TEST(Tis620, CombiningMarksAreTheMarksAboveAndBelow) {
       EXPECT_TRUE(IsThaiCombining(static_cast<unsigned char>(c))) << int(static_cast<unsigned char>(c));
     }
   }
-  for (char c : std::string("กาเะำๆ๐ A"_tis)) EXPECT_FALSE(IsThaiCombining(static_cast<unsigned char>(c))) << c;
+  const std::string others = "กาเะำๆ๐ A"_tis;
+  for (char c : others) EXPECT_FALSE(IsThaiCombining(static_cast<unsigned char>(c))) << c;
   // Lengths count bytes, marks included.
-  EXPECT_EQ(std::string("ที่"_tis).size(), 3u);
+  const std::string word = "ที่"_tis;
+  EXPECT_EQ(word.size(), 3u);
 }
 
 TEST(Basic, Val) {

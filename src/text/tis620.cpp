@@ -1,4 +1,4 @@
-#include "lib/text/tis620.hpp"
+#include "text/tis620.hpp"
 
 namespace payroll::text {
 
