@@ -18,11 +18,11 @@
 #include "platform/settings.hpp"
 #include "records/codec.hpp"
 #include "records/system_record.hpp"
-#include "support/temp_dir.hpp"
+#include "support/screen_checks.hpp"
+#include "support/temp_company.hpp"
 #include "taxforms/taxforms_program.hpp"
 
 using namespace payroll;
-using payroll::testing::TempDir;
 
 namespace {
 
@@ -34,17 +34,6 @@ std::string SystemFile(const std::string& currentPeriod) {
 
 class FrameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::ResetCurrentSettings(platform::Settings{});
-    dir.MakeFolder("MASTER");
-    dir.MakeFolder("PROG");
-    ASSERT_EQ(chdir("PROG"), 0);
-  }
-  void TearDown() override {
-    platform::CurrentFiles().CloseAll();
-    platform::UnsetEnv("QOR");
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  }
   // A stored context in QOR for user 7, language English.
   lib::UserContext Context(std::int32_t menu, int month, int yearBE) {
     lib::UserContext c;
@@ -81,8 +70,8 @@ class FrameTest : public ::testing::Test {
     return t;
   }
 
-  TempDir dir;
-  platform::HeadlessConsole h;
+  payroll::testing::TempCompany dir;
+  payroll::testing::ScriptConsole h;
 };
 
 TEST_F(FrameTest, PeriodFolderAndWorkingDate) {
@@ -192,11 +181,11 @@ TEST_F(FrameTest, MissingContextChangesNoFile) {
 TEST_F(FrameTest, AMissingPeriodFolderIsAnErrorThatEndsAtTheExit) {
   // EMPMAST's handler names the error; Esc resumes at the exit steps.
   Context(1040000, 6, 2547);
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     std::string row = platform::CellsText(h.screen(), 24, 0, 40);
     EXPECT_NE(row.find("Some Error Happen"), std::string::npos) << row;
   });
-  h.keys.AddKey(platform::keys::Esc);
+  h.Keys("{Esc}");
   EXPECT_EQ(Run(empmast::RunEmployeeMasterProgram), "MAINMENU.exe");
   EXPECT_EQ(h.keys.KeysRead(), 1);
   EXPECT_FALSE(dir.Exists("Y2547M06"));

@@ -116,8 +116,6 @@ class BrowseListTest : public ::testing::Test {
     std::string heading = language == 1 ? std::string("ID. CODE    PERSONAL NAME") : "รหัส       ชื่อพนักงาน  "_tis.str();
     return text::TisToUtf8(BrowseList(1, kTop, left, kLines, language, heading, columns, 9, 1));
   }
-  void Keys(const std::string& script) { testing::AddScript(h.keys, script); }
-  void Check(std::function<void()> f) { h.keys.AddCheck(std::move(f)); }
   const platform::Screen& S() { return h.screen(); }
   // The line number and code shown on list line k (1-based) of a list whose
   // line numbers have the given digits.
@@ -133,7 +131,7 @@ class BrowseListTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  platform::HeadlessConsole h;
+  testing::ScriptConsole h;
 };
 
 TEST_F(BrowseListTest, DrawsTheWindowAndGivesTheScreenBackOnEsc) {
@@ -141,7 +139,7 @@ TEST_F(BrowseListTest, DrawsTheWindowAndGivesTheScreenBackOnEsc) {
   platform::Screen before = S();
   // 2 digits: W = 2 + 6 + (9 + 3) + (40 + 3) = 63; the frame spans columns
   // 10-74, the code starts at column 19 and the English name at 31.
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 11, 12, 3), "NO.");
     EXPECT_EQ(Cells(S(), 11, 19, 25), "ID. CODE    PERSONAL NAME");
     EXPECT_EQ(Line(1), ExpectedLine(1));
@@ -155,7 +153,7 @@ TEST_F(BrowseListTest, DrawsTheWindowAndGivesTheScreenBackOnEsc) {
     EXPECT_EQ(BarLine(), 1);
     EXPECT_EQ(Attr(S(), 13, 73), 112);  // the bar spans columns 11-73
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   EXPECT_EQ(Browse(), "");
   EXPECT_EQ(S().Cells(), before.Cells());
   EXPECT_EQ(SavedWindowCount(), 0);
@@ -163,89 +161,89 @@ TEST_F(BrowseListTest, DrawsTheWindowAndGivesTheScreenBackOnEsc) {
 
 TEST_F(BrowseListTest, PagesAndTheBarAtTheEnds) {
   Build(25);
-  Keys("{Up}");  // on the first line of the first page: nothing
-  Check([&] {
+  h.Keys("{Up}");  // on the first line of the first page: nothing
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(1));
     EXPECT_EQ(BarLine(), 1);
   });
-  Keys("{PgDn} {PgDn}");
-  Check([&] {
+  h.Keys("{PgDn} {PgDn}");
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(21));
     EXPECT_EQ(Line(5), ExpectedLine(25));
     EXPECT_EQ(Cells(S(), kTop + 9, kLeft + 1, 63), std::string(63, ' '));  // line 6 is blank
   });
-  Keys("{PgDn} {Down} {Down} {Down} {Down} {Down} {Down}");  // no page after; the bar stops on key 25
-  Check([&] {
+  h.Keys("{PgDn} {Down} {Down} {Down} {Down} {Down} {Down}");  // no page after; the bar stops on key 25
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(21));
     EXPECT_EQ(BarLine(), 5);
   });
-  Keys("{PgUp}");
-  Check([&] {
+  h.Keys("{PgUp}");
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(11));
     EXPECT_EQ(BarLine(), 5);
   });
-  Keys("{CtrlHome} {Up}");
-  Check([&] {
+  h.Keys("{CtrlHome} {Up}");
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(1));
     EXPECT_EQ(BarLine(), 1);
   });
-  Keys("{PgDn} {Up}");  // from the first line: the previous page, bar on its last line
-  Check([&] {
+  h.Keys("{PgDn} {Up}");  // from the first line: the previous page, bar on its last line
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(1));
     EXPECT_EQ(BarLine(), 10);
   });
-  Keys("{Down}");  // from the last line: the next page, bar on its first line
-  Check([&] {
+  h.Keys("{Down}");  // from the last line: the next page, bar on its first line
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(11));
     EXPECT_EQ(BarLine(), 1);
   });
-  Keys("{CtrlEnd}");  // one leaf of 25 keys: its last 10
-  Check([&] {
+  h.Keys("{CtrlEnd}");  // one leaf of 25 keys: its last 10
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(16));
     EXPECT_EQ(BarLine(), 10);
   });
-  Keys("{Up} {Enter}");
+  h.Keys("{Up} {Enter}");
   EXPECT_EQ(Browse(), "E0024    ");
 }
 
 TEST_F(BrowseListTest, CtrlEndShowsAShortLastLeafWhole) {
   Build(65);  // added in order: leaves of 60 and 5 keys
-  Keys("{CtrlEnd}");
-  Check([&] {
+  h.Keys("{CtrlEnd}");
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(61));
     EXPECT_EQ(Line(5), ExpectedLine(65));
     EXPECT_EQ(Cells(S(), kTop + 9, kLeft + 1, 20), std::string(20, ' '));
     EXPECT_EQ(BarLine(), 5);
   });
-  Keys("{Enter}");
+  h.Keys("{Enter}");
   EXPECT_EQ(Browse(), "E0065    ");
 }
 
 TEST_F(BrowseListTest, ASearchFindsTheTextInsideTheChosenColumn) {
   Build(25);
-  Keys("{AltF2}");  // the name column
-  Check([&] {
+  h.Keys("{AltF2}");  // the name column
+  h.Check([&] {
     // A line of "-" across the window with the marks under the column's start.
     EXPECT_EQ(Cells(S(), 12, 11, 8), "--------");
     EXPECT_EQ(S().At(11, 29).ch, 16);
     EXPECT_EQ(S().At(11, 30).ch, 24);
     EXPECT_EQ(S().At(11, 31).ch, 17);
   });
-  Keys(R"({F7} "SOM" {Enter})");
-  Check([&] {
+  h.Keys(R"({F7} "SOM" {Enter})");
+  h.Check([&] {
     EXPECT_EQ(BarLine(), 7);  // KASOMBAT 0007: SOM inside the name
     EXPECT_EQ(Cells(S(), 10, 11, 63), std::string(63, ' '));  // the prompt row is blank again
   });
-  Keys(R"({F7} {Enter})");  // the kept text again: the next line holding it
-  Check([&] {
+  h.Keys(R"({F7} {Enter})");  // the kept text again: the next line holding it
+  h.Check([&] {
     EXPECT_EQ(Line(1), ExpectedLine(12));
     EXPECT_EQ(BarLine(), 1);
   });
-  Keys("{Esc}");  // the first Esc clears the search text
-  Check([&] { EXPECT_EQ(BarLine(), 1); });
-  Keys("{F7}");
-  Check([&] { EXPECT_EQ(Cells(S(), 10, 28, 3), "   "); });  // the prompt comes back empty
-  Keys("{Esc} {Esc}");
+  h.Keys("{Esc}");  // the first Esc clears the search text
+  h.Check([&] { EXPECT_EQ(BarLine(), 1); });
+  h.Keys("{F7}");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 10, 28, 3), "   "); });  // the prompt comes back empty
+  h.Keys("{Esc} {Esc}");
   EXPECT_EQ(Browse(), "");
 }
 
@@ -254,20 +252,20 @@ TEST_F(BrowseListTest, ASearchLooksInColumn1EvenWhenColumn1IsNotShown) {
   // The code is hidden, only the English name is shown; "E0005" stands only
   // in the code.
   const std::vector<int> nameOnly = {-9, -40, 40};
-  Keys(R"({F7} "E0005" {Enter})");
-  Check([&] { EXPECT_EQ(BarLine(), 5); });
-  Keys("{AltF1}");  // the first shown column: the name
-  Keys(R"({F7} {Enter})");
-  Check([&] { EXPECT_EQ(BarLine(), 5); });  // no name holds it: the bar stays
-  Keys("{Enter}");
+  h.Keys(R"({F7} "E0005" {Enter})");
+  h.Check([&] { EXPECT_EQ(BarLine(), 5); });
+  h.Keys("{AltF1}");  // the first shown column: the name
+  h.Keys(R"({F7} {Enter})");
+  h.Check([&] { EXPECT_EQ(BarLine(), 5); });  // no name holds it: the bar stays
+  h.Keys("{Enter}");
   EXPECT_EQ(BrowseList(1, kTop, kLeft, kLines, 1, "NAME", nameOnly, 9, 1), "E0005    ");
 }
 
 TEST_F(BrowseListTest, ASearchWithoutAMatchLeavesTheBar) {
   Build(25);
-  Keys(R"({Down} {F7} "ZZZ" {Enter})");
-  Check([&] { EXPECT_EQ(BarLine(), 2); });
-  Keys("{Enter}");
+  h.Keys(R"({Down} {F7} "ZZZ" {Enter})");
+  h.Check([&] { EXPECT_EQ(BarLine(), 2); });
+  h.Keys("{Enter}");
   EXPECT_EQ(Browse(), "E0002    ");
 }
 
@@ -285,10 +283,10 @@ TEST_F(BrowseListTest, TheIndexStaysLockedWhileTheListIsOpen) {
   Build(25);
   Files other;  // another workstation
   ASSERT_EQ(other.TryOpen(1, "J!Record.INX", FileMode::Random, IndexRecordLength(9)), 0);
-  Check([&] { EXPECT_EQ(other.TryLock(1), platform::err::kFileInUse); });
-  Keys("{PgDn}");
-  Check([&] { EXPECT_EQ(other.TryLock(1), platform::err::kFileInUse); });
-  Keys("{Esc}");
+  h.Check([&] { EXPECT_EQ(other.TryLock(1), platform::err::kFileInUse); });
+  h.Keys("{PgDn}");
+  h.Check([&] { EXPECT_EQ(other.TryLock(1), platform::err::kFileInUse); });
+  h.Keys("{Esc}");
   Browse();
   EXPECT_EQ(other.TryLock(1), 0);
   other.Unlock(1);
@@ -311,7 +309,7 @@ TEST_F(BrowseListTest, GivingUpAtTheIndexLockShowsNoList) {
   Files other;
   ASSERT_EQ(other.TryOpen(1, "J!Record.INX", FileMode::Random, IndexRecordLength(9)), 0);
   ASSERT_EQ(other.TryLock(1), 0);
-  Keys("{Esc}");  // at the retry prompt, after the automatic retries
+  h.Keys("{Esc}");  // at the retry prompt, after the automatic retries
   EXPECT_EQ(Browse(), "");
   EXPECT_TRUE(h.frames.FramesShowing("ID. CODE").empty());
   EXPECT_EQ(SavedWindowCount(), 0);
@@ -320,21 +318,21 @@ TEST_F(BrowseListTest, GivingUpAtTheIndexLockShowsNoList) {
 TEST_F(BrowseListTest, AThousandEmployeesTakeFourDigitsAndSearchAcrossPages) {
   Build(1000);
   // 4 digits: the code starts at column 21.
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Line(1, 4), ExpectedLine(1, 4));
     EXPECT_EQ(Cells(S(), 13, 21, 5), "E0001");
   });
-  Keys("{CtrlEnd}");  // the last leaf holds 40 keys: its last 10
-  Check([&] {
+  h.Keys("{CtrlEnd}");  // the last leaf holds 40 keys: its last 10
+  h.Check([&] {
     EXPECT_EQ(Line(1, 4), ExpectedLine(991, 4));
     EXPECT_EQ(Line(10, 4), ExpectedLine(1000, 4));
   });
-  Keys(R"({CtrlHome} {F7} "0500" {Enter})");  // in the code column, on a later page
-  Check([&] {
+  h.Keys(R"({CtrlHome} {F7} "0500" {Enter})");  // in the code column, on a later page
+  h.Check([&] {
     EXPECT_EQ(Line(1, 4), ExpectedLine(500, 4));
     EXPECT_EQ(BarLine(), 1);
   });
-  Keys("{Enter}");
+  h.Keys("{Enter}");
   EXPECT_EQ(Browse(), "E0500    ");
 }
 
@@ -345,21 +343,21 @@ TEST_F(BrowseListTest, HelpOpensOverTheListInTheUsersLanguage) {
     dir.Write(std::string("ListData") + ext, std::string(std::istreambuf_iterator<char>(in), {}));
   }
   Build(1000);
-  Keys("{F1}");
-  Check([&] {
+  h.Keys("{F1}");
+  h.Check([&] {
     EXPECT_EQ(SavedWindowCount(), 2);
     EXPECT_NE(platform::ScreenText(S()).find("LIST OF RECORDS"), std::string::npos);
   });
-  Keys("{Esc}");
-  Check([&] {
+  h.Keys("{Esc}");
+  h.Check([&] {
     EXPECT_EQ(SavedWindowCount(), 1);
     EXPECT_EQ(Line(1, 4), ExpectedLine(1, 4));
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   Browse(1);
-  Keys("{F1}");
-  Check([&] { EXPECT_NE(platform::ScreenText(S()).find("รายการข้อมูล"), std::string::npos); });
-  Keys("{Esc} {Esc}");
+  h.Keys("{F1}");
+  h.Check([&] { EXPECT_NE(platform::ScreenText(S()).find("รายการข้อมูล"), std::string::npos); });
+  h.Keys("{Esc} {Esc}");
   Browse(0);
 }
 
@@ -368,33 +366,33 @@ TEST_F(BrowseListTest, ARecordNumberBelow1ShowsAnEmptyLineWithoutAFileError) {
   // The code index's entry of E0003 is record 3 of "J!Record.DAT" (added in
   // order); a damaged one pointing nowhere must not end the program.
   ASSERT_EQ(platform::CurrentFiles().TryPut(3, 3, Le32(0)), 0);
-  Check([&] {
+  h.Check([&] {
     // One digit: the code starts at column 18.
     EXPECT_EQ(Cells(S(), 15, 11, 2), "3.");
     EXPECT_EQ(Cells(S(), 15, 18, 21), std::string(21, ' '));
     EXPECT_EQ(Cells(S(), 16, 18, 5), "E0004");
   });
-  Keys("{Down} {Down} {Enter}");
+  h.Keys("{Down} {Down} {Enter}");
   EXPECT_EQ(Browse(), "         ");  // its first column is empty
 }
 
 TEST_F(BrowseListTest, AWindowPastColumn80IsCutThere) {
   Build(25);
   platform::Screen before = S();
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Attr(S(), 9, 78), 112);              // the frame's right edge, moved in
     EXPECT_EQ(Cells(S(), 9, 79, 2), "  ");          // the cleared end of the saved area
     EXPECT_EQ(Cells(S(), 13, 51, 9), "NAME 0001");  // the name starts at column 51, cut at 77
     EXPECT_EQ(Attr(S(), 13, 78), 112);
     EXPECT_EQ(Cells(S(), 13, 79, 2), "  ");
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   Browse(1, 30);
   EXPECT_EQ(S().Cells(), before.Cells());
   // A left column with no room for a line still shows a list and gives the
   // screen back.
   for (int left : {77, 79}) {
-    Keys("{Esc}");
+    h.Keys("{Esc}");
     EXPECT_EQ(Browse(1, left), "") << left;
     EXPECT_EQ(S().Cells(), before.Cells()) << left;
   }

@@ -10,11 +10,11 @@
 #include "lib/bad_entry_report.hpp"
 #include "text/tis620.hpp"
 #include "platform/clock.hpp"
+#include "support/fake_clock.hpp"
 
 using namespace payroll::lib;
 using payroll::platform::CivilDate;
-using payroll::platform::FakeClock;
-using payroll::platform::SetCurrentClock;
+using payroll::testing::InstalledClock;
 
 namespace {
 
@@ -51,11 +51,9 @@ TEST(TodayBE, IsTheClockDateInTheBuddhistEra) {
   };
   const Case cases[] = {{{2004, 5, 5}, "05-05-2547"}, {{2004, 12, 31}, "31-12-2547"}, {{1999, 1, 9}, "09-01-2542"}};
   for (const Case& k : cases) {
-    FakeClock clock(k.today);
-    SetCurrentClock(&clock);
+    InstalledClock clock(k.today);
     EXPECT_EQ(TodayBE(), k.expected);
   }
-  SetCurrentClock(nullptr);
 }
 
 TEST(DayNumber, IsTheJulianDayNumber) {

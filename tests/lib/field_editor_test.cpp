@@ -17,7 +17,6 @@ using platform::Key;
 namespace keys = platform::keys;
 namespace fk = field_kind;
 
-using testing::AddScript;
 using testing::Cells;
 
 class EditorTest : public ::testing::Test {
@@ -40,7 +39,7 @@ class EditorTest : public ::testing::Test {
   }
   // Runs the editor on field i with the keys of a script.
   int Edit(int i, const std::string& script, int sound = 0) {
-    AddScript(h.keys, script);
+    h.Keys(script);
     return EditKeys(i, sound);
   }
   int EditKeys(int i, int sound = 0) {
@@ -57,7 +56,7 @@ class EditorTest : public ::testing::Test {
     return false;
   }
 
-  platform::HeadlessConsole h;
+  testing::ScriptConsole h;
   Form form;
   bool changed = false;
   int soundAfter = 0;
@@ -125,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, AControlCharacterIsStoredAsABlankInTextAndRefusedElsewhere) {
   Field(1, fk::kText, 3, "ABC");
   h.keys.AddKey(Key::Char(1));
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Enter}");
   EditKeys(1);
   EXPECT_EQ(Text(1), " BC");
   Field(2, fk::kCode, 3, "123");
   h.keys.AddKey(Key::Char(1));
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Enter}");
   EditKeys(2);
   EXPECT_EQ(Text(2), "123");
 }
@@ -153,15 +152,15 @@ TEST_F(EditorTest, SoundOf99OrMoreSilencesTheEditorAndIsReducedBy100) {
 
 TEST_F(EditorTest, ShowsTheFieldInReverseWhileEditingAndPlainAfterwards) {
   Field(1, fk::kText, 5, "AB", 7, 20);
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(h.screen(), 7, 20, 5), "AB   ");
     EXPECT_EQ(h.screen().At(6, 19).attr, platform::ColorAttribute(8, 7));
     EXPECT_EQ(h.screen().CursorRow(), 6);
     EXPECT_EQ(h.screen().CursorCol(), 19);
   });
-  h.keys.AddKey(Key::Extended(keys::kRight));
-  h.keys.AddCheck([&] { EXPECT_EQ(h.screen().CursorCol(), 20); });
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Right}");
+  h.Check([&] { EXPECT_EQ(h.screen().CursorCol(), 20); });
+  h.Keys("{Enter}");
   EditKeys(1);
   EXPECT_EQ(Cells(h.screen(), 7, 20, 5), "AB   ");
   EXPECT_EQ(h.screen().At(6, 19).attr, 0x07);
@@ -171,35 +170,35 @@ TEST_F(EditorTest, ShowsTheFieldInReverseWhileEditingAndPlainAfterwards) {
 TEST_F(EditorTest, ALongFieldScrollsWithTheCursor) {
   // Column 70, length 20: 9 columns are visible (79 - 70).
   Field(1, fk::kText, 20, "ABCDEFGHIJKLMNOPQRST", 3, 70);
-  AddScript(h.keys, "{End}");
-  h.keys.AddCheck([&] {
+  h.Keys("{End}");
+  h.Check([&] {
     EXPECT_EQ(Cells(h.screen(), 3, 70, 9), "LMNOPQRST");
     EXPECT_EQ(CurrentEditorState().hiddenLeft, 11);
   });
-  AddScript(h.keys, "{Home}");
-  h.keys.AddCheck([&] { EXPECT_EQ(Cells(h.screen(), 3, 70, 9), "ABCDEFGHI"); });
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Home}");
+  h.Check([&] { EXPECT_EQ(Cells(h.screen(), 3, 70, 9), "ABCDEFGHI"); });
+  h.Keys("{Enter}");
   EditKeys(1);
 }
 
 // Dates and times.
 TEST_F(EditorTest, ABlankDateShowsItsPatternAndTypingSkipsTheSeparators) {
   Field(1, fk::kDateChecked, 10, "");
-  h.keys.AddCheck([&] { EXPECT_EQ(Cells(h.screen(), 5, 10, 10), "DD-MM-YYYY"); });
+  h.Check([&] { EXPECT_EQ(Cells(h.screen(), 5, 10, 10), "DD-MM-YYYY"); });
   EXPECT_EQ(Edit(1, R"("01022547" {Enter})"), 13);
   EXPECT_EQ(Text(1), "01-02-2547");
 }
 
 TEST_F(EditorTest, TheDateCursorJumpsOverSeparatorsBothWays) {
   Field(1, fk::kDateChecked, 10, "01-02-2547", 5, 10);
-  auto cursorAt = [&](int col) { h.keys.AddCheck([&, col] { EXPECT_EQ(h.screen().CursorCol() + 1, col); }); };
-  AddScript(h.keys, "{Right}");
+  auto cursorAt = [&](int col) { h.Check([&, col] { EXPECT_EQ(h.screen().CursorCol() + 1, col); }); };
+  h.Keys("{Right}");
   cursorAt(11);  // position 2
-  AddScript(h.keys, "{Right}");
+  h.Keys("{Right}");
   cursorAt(13);  // position 4
-  AddScript(h.keys, "{Left}");
+  h.Keys("{Left}");
   cursorAt(11);  // back to position 2
-  AddScript(h.keys, "{Up}");
+  h.Keys("{Up}");
   EditKeys(1);
 }
 
@@ -233,7 +232,7 @@ TEST_F(EditorTest, TheSecondDateModeReportsInEnglish) {
 
 TEST_F(EditorTest, TimesShowTheirPatternAndABadHourIsEditedAgain) {
   Field(1, fk::kTime, 5, "");
-  h.keys.AddCheck([&] { EXPECT_EQ(Cells(h.screen(), 5, 10, 5), "HH:MM"); });
+  h.Check([&] { EXPECT_EQ(Cells(h.screen(), 5, 10, 5), "HH:MM"); });
   EXPECT_EQ(Edit(1, R"("2530" {Enter} "0930" {Enter})"), 13);
   EXPECT_EQ(Text(1), "09:30");
 }
@@ -333,15 +332,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorTest, ANumberShowsAsTypedWhileEditing) {
   Field(1, fk::kDecimalNumber, 102, "", 9, 30);
-  h.keys.AddText("1234");
-  h.keys.AddCheck([&] {
+  h.Keys(R"("1234")");
+  h.Check([&] {
     EXPECT_EQ(Cells(h.screen(), 9, 30, 13), "      1234.00");
     EXPECT_EQ(h.screen().At(8, 29).attr, platform::ColorAttribute(8, 7));
     EXPECT_EQ(h.screen().CursorCol() + 1, 39);  // the right end of the whole part
   });
-  h.keys.AddText(".");
-  h.keys.AddCheck([&] { EXPECT_EQ(h.screen().CursorCol() + 1, 41); });  // the first decimal place
-  h.keys.AddKey(keys::Enter);
+  h.Keys(R"(".")");
+  h.Check([&] { EXPECT_EQ(h.screen().CursorCol() + 1, 41); });  // the first decimal place
+  h.Keys("{Enter}");
   EXPECT_EQ(EditKeys(1), 13);
   EXPECT_TRUE(changed);
   EXPECT_EQ(h.screen().At(8, 29).attr, 0x07);

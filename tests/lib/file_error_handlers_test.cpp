@@ -2,6 +2,8 @@
 
 #include "lib/file_error_handlers.hpp"
 #include "lib/index.hpp"
+#include "support/error_handler.hpp"
+#include "support/screen_checks.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
 #include "platform/files.hpp"
@@ -13,29 +15,10 @@ using namespace payroll;
 using namespace payroll::platform;
 using payroll::lib::IndexRetryCount;
 using payroll::lib::LockRetryCount;
+using payroll::testing::ScriptedErrorHandler;
 using payroll::testing::TempDir;
 
 namespace {
-
-// Passes every error to the real handler, and lets the other workstation
-// release its lock after a number of errors.
-class ReleaseAfter : public ErrorHandler {
- public:
-  ReleaseAfter(ErrorHandler& inner, int after, std::function<void()> release)
-      : inner_(inner), after_(after), release_(std::move(release)) {}
-  ErrorAction OnError(const PlatformError& e) override {
-    ++calls;
-    ErrorAction a = inner_.OnError(e);
-    if (calls == after_) release_();
-    return a;
-  }
-  int calls = 0;
-
- private:
-  ErrorHandler& inner_;
-  int after_;
-  std::function<void()> release_;
-};
 
 class HandlersTest : public ::testing::Test {
  protected:
@@ -59,7 +42,7 @@ class HandlersTest : public ::testing::Test {
   std::string Row25() const { return CellsText(h.screen(), 24, 0, 80); }
 
   TempDir dir;
-  HeadlessConsole h;
+  payroll::testing::ScriptConsole h;
   Files mine, theirs;
   Screen before;
 };
@@ -85,7 +68,10 @@ void ExpectSpans(const Screen& s, const std::vector<Span>& spans, const char* wh
 
 TEST_F(HandlersTest, LibraryRetriesFiveRefusalsWithoutAsking) {
   lib::IndexFileErrorHandler handler;
-  ReleaseAfter release(handler, 5, [&] { theirs.Unlock(1, 1, 1); });
+  ScriptedErrorHandler release(handler);  // the other workstation lets go after the fifth
+  release.onError = [&](int n) {
+    if (n == 5) theirs.Unlock(1, 1, 1);
+  };
   ScopedErrorHandler scope(release);
   IndexRetryCount() = 0;
   EXPECT_EQ(mine.Lock(1, 1, 1), Outcome::Done);
@@ -99,8 +85,8 @@ TEST_F(HandlersTest, LibrarySixthRefusalPromptsAndEscGivesUp) {
   lib::IndexFileErrorHandler handler;
   ScopedErrorHandler scope(handler);
   IndexRetryCount() = 0;
-  h.keys.AddCheck([&] { EXPECT_NE(Row25().find("ระบบแฟ้มงานถูกใช้อยู่ : กด [R]etry"), std::string::npos) << Row25(); });
-  h.keys.AddKey(Key::Char(keys::kEsc));
+  h.Check([&] { EXPECT_NE(Row25().find("ระบบแฟ้มงานถูกใช้อยู่ : กด [R]etry"), std::string::npos) << Row25(); });
+  h.Keys("{Esc}");
   EXPECT_EQ(mine.Put(1, 1, "STALE DATA"), Outcome::Skipped);
   EXPECT_EQ(Flashes(), 6);
   EXPECT_TRUE(AlarmSounded());
@@ -113,8 +99,8 @@ TEST_F(HandlersTest, LibraryRetryAfterTheOtherLetsGo) {
   lib::IndexFileErrorHandler handler;
   ScopedErrorHandler scope(handler);
   IndexRetryCount() = 0;
-  h.keys.AddCheck([&] { theirs.Unlock(1, 1, 1); });
-  h.keys.AddText("r");
+  h.Check([&] { theirs.Unlock(1, 1, 1); });
+  h.Keys(R"("r")");
   EXPECT_EQ(mine.Put(1, 1, "NEW VALUE."), Outcome::Done);
   EXPECT_EQ(dir.Read("MASTER/P!Roll.DAT"), "NEW VALUE.");
 }
@@ -122,21 +108,21 @@ TEST_F(HandlersTest, LibraryRetryAfterTheOtherLetsGo) {
 TEST_F(HandlersTest, LibraryOtherErrorShowsItsNumberAndEscEnds) {
   lib::IndexFileErrorHandler handler;
   ScopedErrorHandler scope(handler);
-  h.keys.AddCheck([&] { EXPECT_NE(Row25().find("หมายเลข  76 : กด [R]etry / Esc = หยุดการทำงาน"), std::string::npos) << Row25(); });
-  h.keys.AddKey(Key::Char(keys::kEsc));
+  h.Check([&] { EXPECT_NE(Row25().find("หมายเลข  76 : กด [R]etry / Esc = หยุดการทำงาน"), std::string::npos) << Row25(); });
+  h.Keys("{Esc}");
   EXPECT_THROW((void)mine.Open(2, "NOFOLDER\\x.DAT", FileMode::Random, 4), EndProgramSignal);
 }
 
 TEST_F(HandlersTest, ModuleRetriesFourTimesThenPromptsAndRRestartsTheRetries) {
   lib::ModuleErrorHandler handler;
   ScopedErrorHandler scope(handler);
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     EXPECT_EQ(Flashes(), 5);
     EXPECT_NE(Row25().find(" ระบบแฟ้มงานถูกใช้อยู่ : กด [R]etry"), std::string::npos) << Row25();
   });
-  h.keys.AddText("R");
-  h.keys.AddCheck([&] { EXPECT_EQ(Flashes(), 10); });  // four more by themselves, then the prompt
-  h.keys.AddKey(Key::Char(keys::kEsc));
+  h.Keys(R"("R")");
+  h.Check([&] { EXPECT_EQ(Flashes(), 10); });  // four more by themselves, then the prompt
+  h.Keys("{Esc}");
   EXPECT_EQ(mine.Put(1, 1, "STALE DATA"), Outcome::Skipped);
   EXPECT_EQ(LockRetryCount(), 99);
   EXPECT_EQ(dir.Read("MASTER/P!Roll.DAT"), "ORIGINAL..");
@@ -145,7 +131,10 @@ TEST_F(HandlersTest, ModuleRetriesFourTimesThenPromptsAndRRestartsTheRetries) {
 
 TEST_F(HandlersTest, ModuleCountAddsUpAcrossOperations) {
   lib::ModuleErrorHandler handler;
-  ReleaseAfter release(handler, 3, [&] { theirs.Unlock(1, 1, 1); });
+  ScriptedErrorHandler release(handler);  // the other workstation lets go after the third
+  release.onError = [&](int n) {
+    if (n == 3) theirs.Unlock(1, 1, 1);
+  };
   ScopedErrorHandler scope(release);
   EXPECT_EQ(mine.Lock(1, 1, 1), Outcome::Done);
   EXPECT_EQ(LockRetryCount(), 3);  // never set back after a retry that succeeded
@@ -165,12 +154,12 @@ TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
       {76, " Some Error Happen !!!   76 : กด [R]etry", true},
   };
   for (const auto& c : cases) {
-    h.keys.AddCheck([&] {
+    h.Check([&] {
       EXPECT_EQ(Row25().rfind(c.shown, 0), 0u) << Row25();
       EXPECT_EQ(Row25().find("[R]etry") != std::string::npos, c.offersRetry) << c.number;
     });
-    if (!c.offersRetry) h.keys.AddText("r");  // not offered: ignored
-    h.keys.AddKey(Key::Char(keys::kEsc));
+    if (!c.offersRetry) h.Keys(R"("r")");  // not offered: ignored
+    h.Keys("{Esc}");
     EXPECT_THROW(RaiseError(PlatformError{c.number, "test", ""}), ResumeAtExitSignal) << c.number;
     EXPECT_EQ(LockRetryCount(), 99);
     EXPECT_EQ(h.screen().Cells(), before.Cells());
@@ -194,7 +183,7 @@ TEST_F(HandlersTest, IndexOperationsGiveUpWithStatus99AndTheFileUnchanged) {
 
   ASSERT_EQ(theirs.TryOpen(11, "MASTER\\J!Test.INX", FileMode::Random, lib::IndexRecordLength(4)), 0);
   ASSERT_EQ(theirs.TryLock(11), 0);
-  h.keys.AddKey(Key::Char(keys::kEsc));
+  h.Keys("{Esc}");
   lib::IndexOp(11, lib::kIndexAddNew, "K002", record, status);
   EXPECT_EQ(status, 99);
   EXPECT_EQ(Flashes(), 6);
@@ -224,8 +213,8 @@ TEST_F(HandlersTest, IndexOperationsGiveUpWithStatus99AndTheFileUnchanged) {
 TEST_F(HandlersTest, ReportingHandlerNamesTheErrorAndTakesTheExitPath) {
   lib::ReportingErrorHandler handler;
   ScopedErrorHandler scope(handler);
-  h.keys.AddCheck([&] { EXPECT_EQ(Row25().rfind(" File Not Found ", 0), 0u) << Row25(); });
-  h.keys.AddText("x");
+  h.Check([&] { EXPECT_EQ(Row25().rfind(" File Not Found ", 0), 0u) << Row25(); });
+  h.Keys(R"("x")");
   EXPECT_THROW((void)DeleteFile("MASTER\\TrStep.DAT"), ResumeAtExitSignal);
   EXPECT_EQ(h.keys.KeysRead(), 1);
   EXPECT_EQ(h.screen().Cells(), before.Cells());
@@ -255,12 +244,12 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
     IndexRetryCount() = 0;
     LockRetryCount() = 0;
     std::size_t framesBefore = h.frames.Frames().size();
-    h.keys.AddCheck([&] {
+    h.Check([&] {
       ExpectSpans(h.screen(), c.prompt, c.what);
       int end = c.prompt.back().col + static_cast<int>(text::Utf8ToTis(c.prompt.back().text)->size());
       EXPECT_EQ(h.screen().At(24, end - 1), before.At(24, end - 1)) << "the cell after the prompt";
     });
-    h.keys.AddKey(Key::Char(keys::kEsc));
+    h.Keys("{Esc}");
     try {
       while (RaiseError(PlatformError{c.error, "test", ""})) {
       }
@@ -287,23 +276,19 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
 // on the way finds them shown, and they come back however it ends.
 TEST_F(HandlersTest, IndexCreationNamesTheFileOnRows17And18) {
   lib::InstallIndexFileErrorHandler();
-  struct Watch : ErrorHandler {
-    const HeadlessConsole* h = nullptr;
-    std::string row17, row18, left;
-    ErrorAction OnError(const PlatformError&) override {
-      row17 = CellsText(h->screen(), 16, 24, 54);
-      row18 = CellsText(h->screen(), 17, 24, 54);
-      left = CellsText(h->screen(), 16, 0, 24);
-      return ErrorAction::Skip;
-    }
-  } watch;
-  watch.h = &h;
+  std::string row17, row18, left;
+  ScriptedErrorHandler watch;
+  watch.onError = [&](int) {
+    row17 = CellsText(h.screen(), 16, 24, 54);
+    row18 = CellsText(h.screen(), 17, 24, 54);
+    left = CellsText(h.screen(), 16, 0, 24);
+  };
   ScopedErrorHandler scope(watch);
   Screen shown = h.screen();
   EXPECT_EQ(lib::CreateIndexFile("NOFOLDER\\J!Test", 9), Outcome::Skipped);
-  EXPECT_EQ(watch.row17, text::PadRight("Name ID           :   NOFOLDER\\J!Test.INX", 54));
-  EXPECT_EQ(watch.row18, text::PadRight("Length ID         :    9", 54));
-  EXPECT_EQ(watch.left, CellsText(shown, 16, 0, 24));
+  EXPECT_EQ(row17, text::PadRight("Name ID           :   NOFOLDER\\J!Test.INX", 54));
+  EXPECT_EQ(row18, text::PadRight("Length ID         :    9", 54));
+  EXPECT_EQ(left, CellsText(shown, 16, 0, 24));
   EXPECT_EQ(h.screen().Cells(), shown.Cells());
   lib::SetIndexNotices(nullptr);
   lib::SetIndexFileErrorHandler(nullptr);

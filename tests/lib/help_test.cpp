@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_handler.hpp"
 #include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/errors.hpp"
@@ -68,39 +69,37 @@ class HelpTest : public ::testing::Test {
              int bottom = kBottom, int right = kRight) {
     dir.Write(name, HelpBytes(top, left, bottom, right, topics));
   }
-  void Keys(const std::string& script) { testing::AddScript(h.keys, script); }
-  void Check(std::function<void()> f) { h.keys.AddCheck(std::move(f)); }
   std::string Screen() { return platform::ScreenText(h.screen()); }
   const platform::Screen& S() { return h.screen(); }
 
   testing::TempDir dir;
-  platform::HeadlessConsole h;
+  testing::ScriptConsole h;
 };
 
 TEST_F(HelpTest, ThreePagesShowTheirPageHintsAndTheScreenComesBack) {
   Write("EMPMAST.EHp", {"one/P\r\ntwo/P\r\nthree/E\r\n"});
   platform::Screen before = S();
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 5), "one  ");
     EXPECT_EQ(Cells(S(), 5, 12, 6), " HELP ");
     EXPECT_EQ(Cells(S(), 15, 49, 11), " Page Down ");  // ends at column right - 1
     EXPECT_EQ(Attr(S(), 15, 49), 0x70);
   });
-  Keys("{PgDn}");
-  Check([&] {
+  h.Keys("{PgDn}");
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 5), "two  ");
     EXPECT_EQ(Cells(S(), 15, 39, 21), " Page Up / Page Down ");
   });
-  Keys("{PgDn}");
-  Check([&] {
+  h.Keys("{PgDn}");
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 5), "three");
     EXPECT_TRUE(Shows(S(), 15, 39, std::string(13, ' ') + "Page Up "));
   });
-  Keys("{PgDn}");  // there is no fourth page
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 5), "three"); });
-  Keys("{PgUp}");
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 5), "two  "); });
-  Keys("{Esc}");
+  h.Keys("{PgDn}");  // there is no fourth page
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 5), "three"); });
+  h.Keys("{PgUp}");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 5), "two  "); });
+  h.Keys("{Esc}");
   ShowHelp("EMPMAST", 1, 1);
   EXPECT_EQ(S().Cells(), before.Cells());
   EXPECT_EQ(SavedWindowCount(), 0);
@@ -111,7 +110,7 @@ TEST_F(HelpTest, AnItemShowsWithItsBlanksAndLeadsToItsTopic) {
   topics[0] = "Go to {Salary,12} now/E\r\n";
   topics[11] = "Salary help/E\r\n";
   Write("EMPMAST.THp", topics);
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 18), "Go to  Salary  now");
     EXPECT_EQ(Attr(S(), 6, 17), 0x70);  // the current item, in 0 on 7 while a key is read
     EXPECT_EQ(Attr(S(), 6, 24), 0x70);
@@ -119,9 +118,9 @@ TEST_F(HelpTest, AnItemShowsWithItsBlanksAndLeadsToItsTopic) {
     EXPECT_TRUE(Shows(S(), 15, 12, " เลือก กด Enter  "));
     EXPECT_TRUE(Shows(S(), 5, 12, " คำอธิบาย  "));
   });
-  Keys("{Enter}");
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 18), "Salary help       "); });
-  Keys("{Esc}");
+  h.Keys("{Enter}");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 18), "Salary help       "); });
+  h.Keys("{Esc}");
   ShowHelp("EMPMAST", 0, 1);
 }
 
@@ -129,32 +128,32 @@ TEST_F(HelpTest, TabAndShiftTabWalkTheItemsAndWrap) {
   Write("P.EHp", {"{A,2} {B,2} {C,2}/E\r\n", "B/E\r\n"});
   // "A " at column 11, "B " at 14, "C " at 17.
   auto current = [&](int col) {
-    Check([&, col] {
+    h.Check([&, col] {
       for (int c : {11, 14, 17}) EXPECT_EQ(Attr(S(), 6, c), c == col ? 0x70 : 0x0D) << "column " << c;
       EXPECT_EQ(Cells(S(), 15, 12, 43), "Press Tab / Shift Tab, Select press ENTER  ");
     });
   };
   current(11);
-  Keys("{Tab}");
+  h.Keys("{Tab}");
   current(14);
-  Keys("{Tab} {Tab}");
+  h.Keys("{Tab} {Tab}");
   current(11);
-  Keys("{ShiftTab}");
+  h.Keys("{ShiftTab}");
   current(17);
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
 TEST_F(HelpTest, HighlightsAreShownInYellow) {
   Write("P.EHp", {"a[b]c/E\r\n"});
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 3), "abc");
     EXPECT_EQ(Attr(S(), 6, 11), 0x07);
     EXPECT_EQ(Attr(S(), 6, 12), 0x0E);
     EXPECT_EQ(Attr(S(), 6, 13), 0x07);
     EXPECT_EQ(Cells(S(), 15, 12, 20), std::string(20, ' '));  // no items: no select hint
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
@@ -163,29 +162,29 @@ TEST_F(HelpTest, ALongLineWrapsAndTextPastTheLastLineGoesOnTheNextPage) {
   for (int i = 2; i <= 8; ++i) topic += "L" + std::to_string(i) + "\r\n";
   topic += "L9/E\r\n";
   Write("P.EHp", {topic});
-  Check([&] {
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 48), std::string(48, 'x'));
     EXPECT_EQ(Cells(S(), 7, 11, 3), "xx ");
     EXPECT_EQ(Cells(S(), 13, 11, 2), "L7");  // the 8th and last line of the box
     EXPECT_FALSE(Contains(Screen(), "L9"));
     EXPECT_EQ(Cells(S(), 15, 49, 11), " Page Down ");
   });
-  Keys("{PgDn}");
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 2), "L8"); });
-  Keys("{Esc}");
+  h.Keys("{PgDn}");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 2), "L8"); });
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
 TEST_F(HelpTest, ItemsPast20AreShownButNotSelectable) {
   std::string line = "{a,2} {a,2} {a,2} {a,2} {a,2} {a,2} {a,2}\r\n";  // 7 items of 2 cells, 3 apart
   Write("P.EHp", {line + line + line.substr(0, line.size() - 2) + "/E\r\n", "x/E\r\n"});
-  Keys("{ShiftTab}");
-  Check([&] {
+  h.Keys("{ShiftTab}");
+  h.Check([&] {
     EXPECT_EQ(Attr(S(), 8, 11 + 5 * 3), 0x70);  // item 20
     EXPECT_EQ(Attr(S(), 8, 11 + 6 * 3), 0x0D);  // item 21, shown
     EXPECT_EQ(Cells(S(), 8, 11 + 6 * 3, 1), "a");
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
@@ -195,31 +194,31 @@ TEST_F(HelpTest, PagesPast20AreNotReachable) {
   Write("P.EHp", {topic});
   std::string script;
   for (int i = 0; i < 19; ++i) script += "{PgDn} ";
-  Keys(script);
-  Check([&] {
+  h.Keys(script);
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 3), "p20");
     EXPECT_TRUE(Shows(S(), 15, 39, std::string(13, ' ') + "Page Up "));
   });
-  Keys("{PgDn}");
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 3), "p20"); });
-  Keys("{Esc}");
+  h.Keys("{PgDn}");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 3), "p20"); });
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
 TEST_F(HelpTest, AMissingThaiFileGivesTheThaiBoxThenTheEnglishTopic) {
   Write("EMPMAST.EHp", {"English help/E\r\n"});
-  Check([&] {
+  h.Check([&] {
     EXPECT_TRUE(Shows(S(), 14, 19, "         พบข้อผิดพลาด ไม่อนุญาติ แสดงคำอธิบาย  "));
     EXPECT_TRUE(Contains(Cells(S(), 15, 11, 59), "เนื่องจาก ไม่พบแฟ้มข้อมูล EMPMAST.THp"));
     EXPECT_TRUE(Contains(Cells(S(), 16, 23, 40), "กดแป้นใด ๆ เพื่อดำเนินการต่อ"));
     EXPECT_EQ(Attr(S(), 14, 28), 0x0A);
   });
-  Keys(R"("x")");
-  Check([&] {
+  h.Keys(R"("x")");
+  h.Check([&] {
     EXPECT_EQ(Cells(S(), 6, 11, 12), "English help");
     EXPECT_EQ(Cells(S(), 5, 12, 6), " HELP ");
   });
-  Keys("{Esc}");
+  h.Keys("{Esc}");
   ShowHelp("EMPMAST", 0, 1);
   bool boxTone = false;
   for (const auto& s : h.speaker.sounds) boxTone |= s.hz == 600;
@@ -232,13 +231,13 @@ TEST_F(HelpTest, BadTopicsShowTheFindDataBoxInBothLanguages) {
   Write("EMPMAST.EHp", {"e/E\r\n"});
   // Topic 2 lies beyond the table, -1 and 0 below it.
   for (long topic : {2L, -1L, 0L}) {
-    Check([&] { EXPECT_TRUE(Contains(Screen(), "เนื่องจากการค้นหาข้อมูล ไม่สามารถดำเนินการได้")) << topic; });
-    Keys(R"("x")");
-    Check([&] {
+    h.Check([&] { EXPECT_TRUE(Contains(Screen(), "เนื่องจากการค้นหาข้อมูล ไม่สามารถดำเนินการได้")) << topic; });
+    h.Keys(R"("x")");
+    h.Check([&] {
       EXPECT_TRUE(Contains(Screen(), " Because find data error. ")) << topic;
       EXPECT_TRUE(Contains(Screen(), "Found error ! I cann't display HELP."));
     });
-    Keys(R"("x")");
+    h.Keys(R"("x")");
     ShowHelp("EMPMAST", 0, topic);
     EXPECT_EQ(SavedWindowCount(), 0);
   }
@@ -250,48 +249,39 @@ TEST_F(HelpTest, ATopicStartingOutsideTheFileIsABadTopic) {
   for (int k = 0; k < 4; ++k) bytes[static_cast<std::size_t>(6 + k)] = static_cast<char>((raw >> (8 * k)) & 0xFF);
   dir.Write("P.EHp", bytes);
   dir.Write("P.THp", bytes);
-  Check([&] { EXPECT_TRUE(Contains(Screen(), " Because find data error. ")); });
-  Keys(R"("x")");
-  Check([&] { EXPECT_TRUE(Contains(Screen(), "เนื่องจากการค้นหาข้อมูล")); });
-  Keys(R"("x")");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), " Because find data error. ")); });
+  h.Keys(R"("x")");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), "เนื่องจากการค้นหาข้อมูล")); });
+  h.Keys(R"("x")");
   ShowHelp("P", 1, 1);
 }
 
 TEST_F(HelpTest, AnItemLeadingNowhereShowsTheBoxAndStaysOnItsPage) {
   Write("P.EHp", {"{Nowhere,7}/E\r\n"});
-  Keys("{Enter}");
-  Check([&] { EXPECT_TRUE(Contains(Screen(), " Because find data error. ")); });
-  Keys(R"("x")");
-  Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 8), "Nowhere "); });
-  Keys("{Esc}");
+  h.Keys("{Enter}");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), " Because find data error. ")); });
+  h.Keys(R"("x")");
+  h.Check([&] { EXPECT_EQ(Cells(S(), 6, 11, 8), "Nowhere "); });
+  h.Keys("{Esc}");
   ShowHelp("P", 1, 1);
 }
 
-class CountingHandler : public platform::ErrorHandler {
- public:
-  platform::ErrorAction OnError(const platform::PlatformError&) override {
-    ++calls;
-    return platform::ErrorAction::Skip;
-  }
-  int calls = 0;
-};
-
 TEST_F(HelpTest, FileFailuresCountAsNotFoundAndNeverReachTheErrorHandler) {
-  CountingHandler handler;
+  testing::ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);
   dir.MakeFolder("EMPMAST.THp");  // unreadable as a file
-  Check([&] { EXPECT_TRUE(Contains(Screen(), "ไม่พบแฟ้มข้อมูล EMPMAST.THp")); });
-  Keys(R"("x")");
-  Check([&] { EXPECT_TRUE(Contains(Screen(), "Because EMPMAST.EHp  Not Found.")); });
-  Keys(R"("x")");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), "ไม่พบแฟ้มข้อมูล EMPMAST.THp")); });
+  h.Keys(R"("x")");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), "Because EMPMAST.EHp  Not Found.")); });
+  h.Keys(R"("x")");
   ShowHelp("EMPMAST", 0, 1);
-  EXPECT_EQ(handler.calls, 0);
+  EXPECT_EQ(handler.Calls(), 0);
   EXPECT_FALSE(dir.Exists("EMPMAST.EHp"));  // a missing file is not created
   dir.Write("EMPTY.EHp", "");
   dir.Write("EMPTY.THp", "");
-  Keys(R"("x" "x")");
+  h.Keys(R"("x" "x")");
   ShowHelp("EMPTY", 1, 1);
-  EXPECT_EQ(handler.calls, 0);
+  EXPECT_EQ(handler.Calls(), 0);
 }
 
 TEST_F(HelpTest, AWindowTooBigForTheSaveAreaIsNotDrawnAndClosesNoOtherWindow) {

@@ -15,6 +15,7 @@
 #include "lib/index_check.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
+#include "support/error_handler.hpp"
 #include "support/temp_dir.hpp"
 
 namespace payroll::testing {
@@ -112,29 +113,6 @@ inline std::string RecordOf(const std::string& file, int k, long n) {
   return file.substr(static_cast<std::size_t>(n - 1) * RecordBytes(k), RecordBytes(k));
 }
 inline long HeaderField(const std::string& file, std::size_t offset) { return ReadLe32(file, offset); }
-
-// Answers every error with Skip (or a scripted list of answers first) and
-// records what it saw.
-class RecordingHandler : public platform::ErrorHandler {
- public:
-  RecordingHandler() = default;
-  explicit RecordingHandler(std::vector<platform::ErrorAction> answers) : answers_(std::move(answers)) {}
-  platform::ErrorAction OnError(const platform::PlatformError& e) override {
-    seen.push_back(e.number);
-    operations.push_back(e.operation);
-    if (onError) onError(static_cast<int>(seen.size()));
-    if (answers_.empty()) return platform::ErrorAction::Skip;
-    platform::ErrorAction a = answers_.front();
-    answers_.erase(answers_.begin());
-    return a;
-  }
-  std::vector<int> seen;
-  std::vector<std::string> operations;
-  std::function<void(int)> onError;  // called with the count of errors so far
-
- private:
-  std::vector<platform::ErrorAction> answers_;
-};
 
 // An index "J!Test" in a temporary folder, open on file 1 (its data file on
 // file 2), with the engine's calls at hand.

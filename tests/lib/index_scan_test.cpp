@@ -105,7 +105,7 @@ TEST_F(IndexScanTest, ADataFileInUseGivesNothingAndKeepsThePosition) {
     void DataFileInUse() override { ++inUse; }
   } notices;
   lib::SetIndexNotices(&notices);
-  RecordingHandler handler;
+  ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);
   EXPECT_EQ(Step("", "ZZZZ", 3, 1), (Portion{{}, 3, 1}));
   EXPECT_EQ(notices.inUse, 1);
@@ -124,7 +124,7 @@ TEST_F(IndexScanTest, AnIndexLockGivenUpEndsTheScan) {
   ASSERT_EQ(Add("K001").status, 0);
   ASSERT_TRUE(Ok(other.Open(1, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4))));
   ASSERT_TRUE(Ok(other.Lock(1)));
-  RecordingHandler handler;
+  ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);
   EXPECT_EQ(Step("", "ZZZZ", 1, 1), (Portion{{}, 0, 1}));
   EXPECT_EQ(handler.seen, std::vector<int>{70});

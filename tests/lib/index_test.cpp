@@ -260,7 +260,7 @@ TEST_F(IndexTest, AKeyBeyondTheLastTopKeyReadsNoLeaf) {
   // The leaf is corrupt (61 entries): a find that reads it fails.
   HeaderFields h{3, 0, 4, "J!Test", 2, 1, 0, 2};
   Install(2, HeaderRecord(h) + NodeRecord(2, {{"M1", 1}}, 0, 0, 61) + NodeRecord(2, {{"M1", 2}}));
-  RecordingHandler handler;
+  ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);
   EXPECT_EQ(Find("Z1").status, 9);
   EXPECT_TRUE(handler.seen.empty());
@@ -536,7 +536,7 @@ TEST_F(IndexTest, CorruptFilesAreFileErrorsNotCrashes) {
     std::string file = SoundTwoTopFile();
     c.spoil(file);
     Install(2, file);
-    RecordingHandler handler;
+    ScriptedErrorHandler handler;
     platform::ScopedErrorHandler scope(handler);
     EXPECT_EQ(Find(c.key).status, 99);
     EXPECT_EQ(Add(c.key).status, 99);
@@ -570,7 +570,7 @@ TEST_F(IndexTest, NewNodesNeverComeFromInsideTheFileOrALiveNode) {
     for (int i = 0; i < 25; ++i) keys.emplace_back(Key("K", i, 2), i + 1);
     std::string file = HeaderRecord(h) + NodeRecord(3, {{"K24", 3}}) + NodeRecord(3, keys);
     Install(3, file);
-    RecordingHandler handler;
+    ScriptedErrorHandler handler;
     platform::ScopedErrorHandler scope(handler);
     // Op 3 needs a node for the free-record list.
     EXPECT_EQ(Delete("K00").status, 99);
@@ -589,7 +589,7 @@ TEST_F(IndexTest, ALockGivenUpReturns99AndChangesNothing) {
   std::string before = Bytes();
   ASSERT_TRUE(Ok(other.Open(1, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4))));
   ASSERT_TRUE(Ok(other.Lock(1)));
-  RecordingHandler handler;
+  ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);
   EXPECT_EQ(Add("K002").status, 99);
   EXPECT_EQ(AddAt("K003", 9).status, 99);
@@ -607,7 +607,7 @@ TEST_F(IndexTest, RetriesGoOnUntilTheOtherLetsGo) {
   Create(4);
   ASSERT_TRUE(Ok(other.Open(1, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4))));
   ASSERT_TRUE(Ok(other.Lock(1)));
-  RecordingHandler handler(std::vector<ErrorAction>(6, ErrorAction::Retry));
+  ScriptedErrorHandler handler(std::vector<ErrorAction>(6, ErrorAction::Retry));
   handler.onError = [&](int n) {
     if (n == 6) other.Unlock(1);
   };
@@ -628,7 +628,7 @@ TEST_F(IndexTest, TheHeaderIsReadAgainAfterTheLock) {
   ASSERT_EQ(platform::TryWriteWholeFile("J!Test.INX", before), 0);
   ASSERT_TRUE(Ok(other.Open(1, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4))));
   ASSERT_TRUE(Ok(other.Lock(1)));
-  RecordingHandler handler(std::vector<ErrorAction>(3, ErrorAction::Retry));
+  ScriptedErrorHandler handler(std::vector<ErrorAction>(3, ErrorAction::Retry));
   handler.onError = [&](int n) {
     if (n < 3) return;
     ASSERT_EQ(platform::TryWriteWholeFile("J!Test.INX", afterOthersAdd), 0);
@@ -647,7 +647,7 @@ TEST_F(IndexTest, TheLibraryHandlerIsActiveInsideAndTheCountStartsAtZero) {
   Create(4);
   ASSERT_TRUE(Ok(other.Open(1, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4))));
   ASSERT_TRUE(Ok(other.Lock(1)));
-  RecordingHandler outer, library;
+  ScriptedErrorHandler outer, library;
   platform::ScopedErrorHandler scope(outer);
   library.onError = [](int) { lib::IndexRetryCount() += 1; };
   platform::ErrorHandler* before = lib::SetIndexFileErrorHandler(&library);

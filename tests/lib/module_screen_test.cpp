@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/error_handler.hpp"
+#include "support/screen_checks.hpp"
 #include "text/tis620.hpp"
 #include "lib/windows.hpp"
 #include "platform/console.hpp"
@@ -21,7 +23,7 @@ using payroll::text::TisToUtf8;
 namespace {
 
 struct ModuleTest : ::testing::Test {
-  HeadlessConsole h;
+  payroll::testing::ScriptConsole h;
   ModuleTest() {
     InitWindowSystem(1);
     SetModuleContext(ModuleContext{});
@@ -248,13 +250,7 @@ TEST_F(FileCopy, WholeRecordsAndTheTrailingPartCopiedAsTheyAre) {
 }
 
 TEST_F(FileCopy, AGivenUpLockAbandonsTheCopyAndRemovesThePart) {
-  struct Skip : ErrorHandler {
-    int seen = 0;
-    ErrorAction OnError(const PlatformError&) override {
-      ++seen;
-      return ErrorAction::Skip;
-    }
-  } skip;
+  payroll::testing::ScriptedErrorHandler skip;
   ScopedErrorHandler scope(skip);
   TempDir dir;
   dir.Write("SRC.DAT", std::string(40, 'x'));
@@ -262,7 +258,7 @@ TEST_F(FileCopy, AGivenUpLockAbandonsTheCopyAndRemovesThePart) {
   ASSERT_EQ(other.TryOpen(1, "SRC.DAT", FileMode::Random, 10), 0);
   ASSERT_EQ(other.TryLock(1), 0);
   EXPECT_EQ(CopyFileByRecords("SRC.DAT", "DST.DAT", 5, 10), Outcome::Skipped);
-  EXPECT_EQ(skip.seen, 1);
+  EXPECT_EQ(skip.Calls(), 1);
   EXPECT_FALSE(dir.Exists("DST.DAT"));
   // Without the lock option the copy goes through.
   EXPECT_EQ(CopyFileByRecords("SRC.DAT", "DST.DAT", 5, 10, CopyOptions{false, false}), Outcome::Done);
@@ -284,8 +280,8 @@ using FreeMemory = ModuleTest;
 TEST_F(FreeMemory, EnoughOrAMessageAndAKey) {
   EXPECT_EQ(CheckFreeMemory(15000), 65535 - 15000);
   EXPECT_TRUE(h.frames.Frames().empty());
-  h.keys.AddCheck([&] { EXPECT_EQ(CellsText(s(), 3, 4, 9), "No Memory"); });
-  h.keys.AddKey(Key::Char(' '));
+  h.Check([&] { EXPECT_EQ(CellsText(s(), 3, 4, 9), "No Memory"); });
+  h.Keys(R"(" ")");
   EXPECT_EQ(CheckFreeMemory(70000), 65535 - 70000);
   EXPECT_EQ(h.keys.KeysRead(), 1);
   EXPECT_EQ(h.speaker.sounds.size(), 4u);

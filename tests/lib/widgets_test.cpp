@@ -9,18 +9,16 @@
 #include "platform/console.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
+#include "support/screen_checks.hpp"
 
 using namespace payroll::lib;
 using namespace payroll::platform;
+using payroll::testing::ScriptConsole;
 
 namespace {
 
-Key Ch(unsigned char c) { return Key::Char(c); }
-Key Ext(unsigned char s) { return Key::Extended(s); }
-const Key kEnter = Ch(13), kEsc = Ch(27), kLeft = Ext(75), kRight = Ext(77);
-
 struct WidgetTest : ::testing::Test {
-  HeadlessConsole h;
+  ScriptConsole h;
   Screen& s() { return h.screen(); }
   // A busy screen, so that anything not put back shows.
   void Fill() {
@@ -169,22 +167,22 @@ using Choices = WidgetTest;
 
 TEST_F(Choices, AskSaveChoiceKeys) {
   struct Case {
-    std::vector<Key> keys;
+    const char* keys;
     int choice;
   } cases[] = {
-      {{kEnter}, 1},
-      {{kRight, kEnter}, 2},
-      {{kLeft, kEnter}, 3},  // before the first comes the third
-      {{kRight, kRight, kRight, kEnter}, 1},
-      {{kEsc}, 3},
-      {{kRight, kEsc}, 3},
-      {{Ch('x'), Ext(72), kRight, kEnter}, 2},  // other keys do nothing
+      {"{Enter}", 1},
+      {"{Right} {Enter}", 2},
+      {"{Left} {Enter}", 3},  // before the first comes the third
+      {"{Right} {Right} {Right} {Enter}", 1},
+      {"{Esc}", 3},
+      {"{Right} {Esc}", 3},
+      {R"("x" {Up} {Right} {Enter})", 2},  // other keys do nothing
   };
   for (const auto& c : cases) {
-    HeadlessConsole local;
+    ScriptConsole local;
     Fill();
     Screen before = s();
-    local.keys.AddKeys(c.keys);
+    local.Keys(c.keys);
     EXPECT_EQ(AskSaveChoice(), c.choice);
     EXPECT_EQ(s().Cells(), before.Cells());  // row 25 put back
     EXPECT_EQ(local.speaker.sounds.at(0).kind, Sound::Beep);
@@ -192,8 +190,8 @@ TEST_F(Choices, AskSaveChoiceKeys) {
 }
 
 TEST_F(Choices, AskSaveChoiceShowsTheChosenOptionReversed) {
-  h.keys.AddKey(kRight);
-  h.keys.AddCheck([&] {
+  h.Keys("{Right}");
+  h.Check([&] {
     EXPECT_EQ(CellsText(s(), 24, 0, 14), " ต้องการ Save ");
     EXPECT_EQ(s().At(24, 0).attr, 0x07);
     EXPECT_EQ(CellsText(s(), 24, 15, 17), " ไม่ต้องการ Save ");
@@ -201,38 +199,38 @@ TEST_F(Choices, AskSaveChoiceShowsTheChosenOptionReversed) {
     EXPECT_EQ(CellsText(s(), 24, 32, 19), " ต้องการแก้ไขต่อไป ");
     EXPECT_EQ(s().At(24, 32).attr, 0x07);
   });
-  h.keys.AddKey(kEnter);
+  h.Keys("{Enter}");
   EXPECT_EQ(AskSaveChoice(), 2);
 }
 
 TEST_F(Choices, ChooseOptionKeys) {
   const std::vector<std::string> items = {"ABCD", "EFGHIJ", "K"};
   struct Case {
-    std::vector<Key> keys;
+    const char* keys;
     int current;
     int chosen, key, flag;
   } cases[] = {
-      {{kEnter}, 0, 1, 13, 0},
-      {{kEnter}, 2, 2, 13, 0},
-      {{kRight, kEnter}, 1, 2, 13, 1},
-      {{kLeft, kEnter}, 1, 3, 13, 1},  // before the first comes the last
-      {{kRight, kRight, kRight, kEsc}, 1, 1, 27, 1},
-      {{Ch(14)}, 1, 1, 14, 0},
-      {{Ch(25)}, 1, 1, 25, 0},
-      {{Ch(9)}, 1, 1, 9, 0},
-      {{Ext(15)}, 1, 1, 15, 0},
-      {{Ext(72)}, 3, 3, 72, 0},
-      {{Ext(80)}, 1, 1, 80, 0},
-      {{Ext(59)}, 1, 1, 359, 0},
-      {{Ext(68)}, 1, 1, 368, 0},
-      {{Ext(94)}, 1, 1, 394, 0},   // Ctrl-F1
-      {{Ext(103)}, 1, 1, 403, 0},  // Ctrl-F10
-      {{Ext(84), Ch('x'), Ch('K'), kEnter}, 1, 1, 13, 0},  // Shift-F1, letters: nothing
-      {{Ext(71), kRight, Ext(113), kEnter}, 1, 2, 13, 1},
+      {"{Enter}", 0, 1, 13, 0},
+      {"{Enter}", 2, 2, 13, 0},
+      {"{Right} {Enter}", 1, 2, 13, 1},
+      {"{Left} {Enter}", 1, 3, 13, 1},  // before the first comes the last
+      {"{Right} {Right} {Right} {Esc}", 1, 1, 27, 1},
+      {"{Ctrl-N}", 1, 1, 14, 0},
+      {"{Ctrl-Y}", 1, 1, 25, 0},
+      {"{Tab}", 1, 1, 9, 0},
+      {"{ShiftTab}", 1, 1, 15, 0},
+      {"{Up}", 3, 3, 72, 0},
+      {"{Down}", 1, 1, 80, 0},
+      {"{F1}", 1, 1, 359, 0},
+      {"{F10}", 1, 1, 368, 0},
+      {"{CtrlF1}", 1, 1, 394, 0},
+      {"{CtrlF10}", 1, 1, 403, 0},
+      {R"({ShiftF1} "xK" {Enter})", 1, 1, 13, 0},  // letters do nothing
+      {"{Home} {Right} {AltF10} {Enter}", 1, 2, 13, 1},
   };
   for (const auto& c : cases) {
-    HeadlessConsole local;
-    local.keys.AddKeys(c.keys);
+    ScriptConsole local;
+    local.Keys(c.keys);
     int key = -1, flag = 0;
     EXPECT_EQ(ChooseOption(items, 3, c.current, 10, 20, key, flag), c.chosen);
     EXPECT_EQ(key, c.key);
@@ -241,7 +239,7 @@ TEST_F(Choices, ChooseOptionKeys) {
 }
 
 TEST_F(Choices, ChooseOptionClicksOnEntryAndAtEveryKey) {
-  h.keys.AddKeys({kRight, Ch('x'), kEnter});
+  h.Keys(R"({Right} "x" {Enter})");
   int key = 0, flag = 0;
   ChooseOption({"AB", "CD"}, 2, 1, 5, 5, key, flag);
   const std::vector<Sound> want = {
@@ -251,24 +249,24 @@ TEST_F(Choices, ChooseOptionClicksOnEntryAndAtEveryKey) {
 
 TEST_F(Choices, ChooseOptionCentresShorterItemsAndDrawsBrackets) {
   const std::vector<std::string> items = {"ABCD", "EFGHIJ"};
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     EXPECT_EQ(CellsText(s(), 9, 18, 8), "< ABCD >");  // one blank on each side
     EXPECT_EQ(s().At(9, 18).attr, 0x62);
     EXPECT_EQ(s().At(9, 19).attr, 0x70);
     EXPECT_EQ(s().At(9, 25).attr, 0x62);
   });
-  h.keys.AddKey(kRight);
-  h.keys.AddCheck([&] { EXPECT_EQ(CellsText(s(), 9, 19, 6), "EFGHIJ"); });
-  h.keys.AddKey(kEnter);
+  h.Keys("{Right}");
+  h.Check([&] { EXPECT_EQ(CellsText(s(), 9, 19, 6), "EFGHIJ"); });
+  h.Keys("{Enter}");
   int key = 0, flag = 1;
   EXPECT_EQ(ChooseOption(items, 2, 1, 10, 20, key, flag), 2);
   EXPECT_EQ(CellsText(s(), 9, 18, 8), " EFGHIJ ");  // brackets blanked
   EXPECT_EQ(s().At(9, 18).attr, 0x07);
   EXPECT_EQ(s().At(9, 19).attr, 0x07);
   // Odd room: the extra blank on the left.
-  HeadlessConsole local;
-  local.keys.AddCheck([&] { EXPECT_EQ(CellsText(local.screen(), 0, 4, 6), "   K  "); });
-  local.keys.AddKey(kEnter);
+  ScriptConsole local;
+  local.Check([&] { EXPECT_EQ(CellsText(local.screen(), 0, 4, 6), "   K  "); });
+  local.Keys("{Enter}");
   const std::vector<std::string> odd = {"K", "EFGHIJ"};
   EXPECT_EQ(ChooseOption(odd, 2, 1, 1, 5, key, flag), 1);
 }
@@ -277,23 +275,23 @@ TEST_F(Choices, WaitForKeyInKeys) {
   struct Case {
     const char* allowed;
     const char* keyIn;
-    std::vector<Key> keys;
+    const char* keys;
     int position;
     std::string key;
   } cases[] = {
-      {"YyNn", "", {Ch('y')}, 1, "y"},
-      {"YyNn", "", {Ch('n')}, 3, "n"},
-      {"YyNn", "", {Ch('Y')}, 1, "Y"},
-      {"YyNn", "", {kEsc}, 5, "\x1b"},
-      {"YyNn", "", {Ch('x'), Ext(68), Ch('N')}, 3, "N"},
-      {"YN", "F", {Ch('x'), Ext(68)}, 0, std::string("\0D", 2)},
-      {"YN", "f", {Ext(59)}, 0, std::string("\0;", 2)},
-      {"rR", "", {Ch('R')}, 1, "R"},
-      {"\xA1\xA2", "", {Ch(0xA3), Ch(0xA2)}, 2, "\xA2"},  // Thai bytes compare as they are
+      {"YyNn", "", R"("y")", 1, "y"},
+      {"YyNn", "", R"("n")", 3, "n"},
+      {"YyNn", "", R"("Y")", 1, "Y"},
+      {"YyNn", "", "{Esc}", 5, "\x1b"},
+      {"YyNn", "", R"("x" {F10} "N")", 3, "N"},
+      {"YN", "F", R"("x" {F10})", 0, std::string("\0D", 2)},
+      {"YN", "f", "{F1}", 0, std::string("\0;", 2)},
+      {"rR", "", R"("R")", 1, "R"},
+      {"\xA1\xA2", "", R"("ฃข")", 2, "\xA2"},  // Thai bytes compare as they are
   };
   for (const auto& c : cases) {
-    HeadlessConsole local;
-    local.keys.AddKeys(c.keys);
+    ScriptConsole local;
+    local.Keys(c.keys);
     int position = -1;
     std::string key = c.keyIn;
     WaitForKeyIn(c.allowed, position, key);

@@ -8,29 +8,13 @@
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/settings.hpp"
-#include "support/temp_dir.hpp"
+#include "support/error_handler.hpp"
+#include "support/temp_company.hpp"
 
 using namespace payroll::platform;
-using payroll::testing::TempDir;
+using payroll::testing::ScriptedErrorHandler;
 
 namespace {
-
-// Answers every error with a fixed list of actions and records the errors.
-class ScriptedHandler : public ErrorHandler {
- public:
-  explicit ScriptedHandler(std::vector<ErrorAction> answers) : answers_(std::move(answers)) {}
-  ErrorAction OnError(const PlatformError& e) override {
-    seen.push_back(e.number);
-    if (answers_.empty()) return ErrorAction::Skip;
-    ErrorAction a = answers_.front();
-    answers_.erase(answers_.begin());
-    return a;
-  }
-  std::vector<int> seen;
-
- private:
-  std::vector<ErrorAction> answers_;
-};
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -39,18 +23,13 @@ class FilesTest : public ::testing::Test {
     s.Set("drive_A", dir.path() + "/floppy");
     s.Set("drive_B", dir.path() + "/absent");
     ResetCurrentSettings(s);
-    dir.MakeFolder("PROG");
-    dir.MakeFolder("MASTER");
     dir.MakeFolder("floppy");
-    ASSERT_EQ(chdir("PROG"), 0);
   }
   void TearDown() override {
     files.CloseAll();
     other.CloseAll();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResetCurrentSettings(Settings{});
   }
-  TempDir dir;
+  payroll::testing::TempCompany dir;
   Files files;
   Files other;  // another workstation
 };
@@ -197,17 +176,10 @@ TEST_F(FilesTest, GuardedOperationsGoThroughTheHandler) {
   ASSERT_EQ(other.TryLock(5, 1, 1), 0);
   {
     // Retry twice, then the other workstation lets go and the lock succeeds.
-    class ReleasingHandler : public ErrorHandler {
-     public:
-      explicit ReleasingHandler(Files& o) : o_(o) {}
-      ErrorAction OnError(const PlatformError& e) override {
-        seen.push_back(e.number);
-        if (seen.size() == 2) o_.Unlock(5, 1, 1);
-        return ErrorAction::Retry;
-      }
-      std::vector<int> seen;
-      Files& o_;
-    } h(other);
+    auto h = ScriptedErrorHandler::Always(ErrorAction::Retry);
+    h.onError = [&](int n) {
+      if (n == 2) other.Unlock(5, 1, 1);
+    };
     ScopedErrorHandler scope(h);
     EXPECT_EQ(files.Lock(5, 1, 1), Outcome::Done);
     EXPECT_EQ(h.seen, (std::vector<int>{70, 70}));
@@ -215,7 +187,7 @@ TEST_F(FilesTest, GuardedOperationsGoThroughTheHandler) {
   files.Unlock(5, 1, 1);
   ASSERT_EQ(other.TryLock(5, 1, 1), 0);
   {
-    ScriptedHandler h({ErrorAction::Skip});
+    ScriptedErrorHandler h({ErrorAction::Skip});
     ScopedErrorHandler scope(h);
     EXPECT_EQ(files.Put(5, 1, "stale"), Outcome::Skipped);
     std::string rec;
@@ -223,14 +195,14 @@ TEST_F(FilesTest, GuardedOperationsGoThroughTheHandler) {
     EXPECT_EQ(rec, std::string(10, '\0'));  // nothing was written
   }
   {
-    ScriptedHandler h({ErrorAction::ResumeAtExit});
+    ScriptedErrorHandler h({ErrorAction::ResumeAtExit});
     ScopedErrorHandler scope(h);
     EXPECT_THROW((void)files.Open(1, "..\\NOFOLDER\\x.DAT", FileMode::Random, 1), ResumeAtExitSignal);
     EXPECT_EQ(h.seen, std::vector<int>{err::kPathNotFound});
   }
   {
-    ScriptedHandler inner({ErrorAction::EndProgram});
-    ScriptedHandler outer({ErrorAction::Skip});
+    ScriptedErrorHandler inner({ErrorAction::EndProgram});
+    ScriptedErrorHandler outer({ErrorAction::Skip});
     ScopedErrorHandler s1(outer);
     {
       ScopedErrorHandler s2(inner);  // the innermost handler answers

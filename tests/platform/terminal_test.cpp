@@ -16,6 +16,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/settings.hpp"
+#include "support/fake_clock.hpp"
 
 using namespace payroll::platform;
 
@@ -142,8 +143,7 @@ TEST(TerminalSpeaker, OneBellForABeepOrAnAlarmNoneForClicks) {
       {"beeps apart", {{beep, 2.0}, {beep, 0}}, 2},
   };
   for (const auto& c : cases) {
-    FakeClock clock;
-    SetCurrentClock(&clock);
+    payroll::testing::InstalledClock clock;
     PtyTerminal t;
     ASSERT_TRUE(t.ok());
     std::size_t before = t.Drain().size();
@@ -153,7 +153,6 @@ TEST(TerminalSpeaker, OneBellForABeepOrAnAlarmNoneForClicks) {
     }
     std::string out = t.Drain().substr(before);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), c.bells) << c.name;
-    SetCurrentClock(nullptr);
   }
 }
 

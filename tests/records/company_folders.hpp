@@ -1,35 +1,18 @@
-// A company tree for one test: PROG (the current folder while the fixture
-// lives), MASTER and the period folder Y2547M05, as the programs expect them.
-// The files open on the process's numbers are closed and the previous
-// current folder comes back at the end.
+// A company tree for one test (PROG the current folder, MASTER and the
+// period folder Y2547M05) with its records read and written as bytes.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
-#include "platform/errors.hpp"
-#include "platform/files.hpp"
 #include "records/codec.hpp"
-#include "support/temp_dir.hpp"
+#include "support/temp_company.hpp"
 
 namespace payroll::testing {
 
 class CompanyFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir.MakeFolder("PROG");
-    dir.MakeFolder("MASTER");
-    dir.MakeFolder("Y2547M05");
-    ASSERT_EQ(chdir("PROG"), 0);
-  }
-  void TearDown() override {
-    platform::CurrentFiles().CloseAll();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  }
-
   // Record k (1-based) of a file below the tree, as bytes.
   std::string RecordBytes(const std::string& rel, long k, std::size_t length) const {
     std::string all = dir.Read(rel);
@@ -53,16 +36,7 @@ class CompanyFolders : public ::testing::Test {
     return records::Decode<R>(RecordBytes(rel, k, R::kLength));
   }
 
-  TempDir dir;
-};
-
-// Gives every error up and keeps its number.
-struct SkipEveryError : platform::ErrorHandler {
-  std::vector<int> seen;
-  platform::ErrorAction OnError(const platform::PlatformError& e) override {
-    seen.push_back(e.number);
-    return platform::ErrorAction::Skip;
-  }
+  TempCompany dir{"Y2547M05"};
 };
 
 // n bytes, each different from its neighbours, none a blank or a zero byte.

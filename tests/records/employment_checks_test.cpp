@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "company_folders.hpp"
+#include "support/error_handler.hpp"
 #include "text/tis620.hpp"
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
@@ -21,9 +21,9 @@ using payroll::platform::ErrorAction;
 using payroll::platform::FileMode;
 using payroll::platform::HeadlessConsole;
 using payroll::platform::Outcome;
-using payroll::platform::PlatformError;
 using payroll::platform::ScopedErrorHandler;
 using payroll::platform::Sound;
+using payroll::testing::ScriptedErrorHandler;
 
 namespace {
 
@@ -45,20 +45,6 @@ int Beeps(const HeadlessConsole& h) {
   return static_cast<int>(std::count_if(h.speaker.sounds.begin(), h.speaker.sounds.end(),
                                         [](const Sound& s) { return s.kind == Sound::Beep; }));
 }
-
-// Answers every error with the same action and keeps the numbers; before its
-// first answer it may run a step (another workstation letting go).
-struct RecordingHandler : payroll::platform::ErrorHandler {
-  explicit RecordingHandler(ErrorAction a) : action(a) {}
-  ErrorAction action;
-  std::function<void()> onFirst;
-  std::vector<int> seen;
-  ErrorAction OnError(const PlatformError& e) override {
-    seen.push_back(e.number);
-    if (seen.size() == 1 && onFirst) onFirst();
-    return action;
-  }
-};
 
 class PayGroupCheckTest : public payroll::testing::CompanyFolders {
  protected:
@@ -132,7 +118,7 @@ TEST_F(PayGroupCheckTest, LockingMembersMeetARecordLockedElsewhere) {
   ASSERT_EQ(files.TryLock(kOther, 3, 3), 0);
 
   {  // Given up: the scan stops there and says so.
-    RecordingHandler giveUp(ErrorAction::Skip);
+    ScriptedErrorHandler giveUp;
     ScopedErrorHandler scope(giveUp);
     PayGroupRecord buffer;
     PayGroupCheck got = PayGroupPeriodStatus(kFile, "04", buffer, PayGroupCheckOptions::BankDisk());
@@ -143,8 +129,10 @@ TEST_F(PayGroupCheckTest, LockingMembersMeetARecordLockedElsewhere) {
     EXPECT_EQ(giveUp.seen, std::vector<int>{70});
   }
   {  // Retried after the other workstation let go: the scan goes on.
-    RecordingHandler retry(ErrorAction::Retry);
-    retry.onFirst = [&] { files.Unlock(kOther, 3, 3); };
+    auto retry = ScriptedErrorHandler::Always(ErrorAction::Retry);
+    retry.onError = [&](int n) {
+      if (n == 1) files.Unlock(kOther, 3, 3);
+    };
     ScopedErrorHandler scope(retry);
     PayGroupRecord buffer;
     PayGroupCheck got = PayGroupPeriodStatus(kFile, "04", buffer, PayGroupCheckOptions::BatchCalc());
@@ -161,7 +149,7 @@ TEST_F(PayGroupCheckTest, MembersThatDoNotLockReadPastALockedRecord) {
   auto& files = CurrentFiles();
   ASSERT_TRUE(Ok(files.Open(kOther, kPayGroups, FileMode::Random, PayGroupRecord::kLength)));
   ASSERT_EQ(files.TryLock(kOther, 0, 0), 0);  // the whole file
-  RecordingHandler handler(ErrorAction::Skip);
+  ScriptedErrorHandler handler;
   ScopedErrorHandler scope(handler);
   for (auto options : {PayGroupCheckOptions::EmployeeMaster(), PayGroupCheckOptions::CalcStep()}) {
     PayGroupRecord buffer;

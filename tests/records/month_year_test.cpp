@@ -12,6 +12,7 @@
 #include "records/pay_records.hpp"
 #include "records/person_record.hpp"
 #include "slot_fields.hpp"
+#include "support/error_handler.hpp"
 
 using namespace payroll::records;
 using payroll::platform::CurrentFiles;
@@ -261,7 +262,7 @@ TEST_F(EmployeeTotals, AReadGivenUpWritesNothing) {
   std::filesystem::remove_all(dir / "Y2547M05");
   const std::string payBefore = dir.Read("MASTER/P!Pay.DAT");
   const std::string yearBefore = dir.Read("MASTER/P!MperY.DAT");
-  payroll::testing::SkipEveryError skip;
+  payroll::testing::ScriptedErrorHandler skip;
   payroll::platform::ScopedErrorHandler scope(skip);
   EXPECT_EQ(Update("15-03-2547", LoanTotalsMode::EndLoan), Outcome::Skipped);
   EXPECT_FALSE(skip.seen.empty());
@@ -283,7 +284,7 @@ TEST_F(EmployeeTotals, APeriodRecordHeldElsewhereLeavesTheSlotRecordsForARetry) 
   const std::string payBefore = dir.Read("MASTER/P!Pay.DAT");
   const std::string yearBefore = dir.Read("MASTER/P!MperY.DAT");
   {
-    payroll::testing::SkipEveryError skip;
+    payroll::testing::ScriptedErrorHandler skip;
     payroll::platform::ScopedErrorHandler scope(skip);
     EXPECT_EQ(Update("15-03-2547", LoanTotalsMode::EndLoan), Outcome::Skipped);
     EXPECT_EQ(skip.seen, std::vector<int>{70});

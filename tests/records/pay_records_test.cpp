@@ -10,6 +10,7 @@
 #include "company_folders.hpp"
 #include "platform/files.hpp"
 #include "records/pay_records.hpp"
+#include "support/error_handler.hpp"
 
 using namespace payroll::records;
 using payroll::platform::CurrentFiles;
@@ -143,7 +144,7 @@ TEST_F(PayRecordFiles, AGivenUpWriteIsReportedAndWritesNothing) {
   OpenRoll(5);
   OpenRoll(6);  // another workstation holds record 3
   ASSERT_EQ(CurrentFiles().TryLock(6, 3, 3), 0);
-  payroll::testing::SkipEveryError skip;
+  payroll::testing::ScriptedErrorHandler skip;
   ScopedErrorHandler scope(skip);
   EmployeePayRecords recs;
   EXPECT_EQ(CreateBlankEmployeeRecord("P!Roll.DAT", 5, 3, recs), Outcome::Skipped);

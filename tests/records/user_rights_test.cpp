@@ -8,6 +8,7 @@
 #include "company_folders.hpp"
 #include "platform/files.hpp"
 #include "records/user_rights.hpp"
+#include "support/error_handler.hpp"
 
 using namespace payroll::records;
 using payroll::platform::CurrentFiles;
@@ -72,7 +73,7 @@ TEST_F(UserRights, RightsStringTable) {
 TEST_F(UserRights, AGivenUpReadGrantsNothing) {
   PutRecordBytes("PROG/PASS-PAY.PAW", 2, Account("U02", ' '));
   std::filesystem::remove_all(dir / "MASTER");
-  payroll::testing::SkipEveryError skip;
+  payroll::testing::ScriptedErrorHandler skip;
   payroll::platform::ScopedErrorHandler scope(skip);
   std::string code;
   int base = 11;

@@ -12,22 +12,16 @@
 #include "records/person_record.hpp"
 #include "records/system_record.hpp"
 #include "standins/standins.hpp"
-#include "support/temp_dir.hpp"
+#include "support/screen_checks.hpp"
+#include "support/temp_company.hpp"
 
 using namespace payroll;
-using payroll::platform::Key;
-using payroll::testing::TempDir;
-namespace keys = payroll::platform::keys;
 
 namespace {
 
 class StandinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetCurrentSettings(platform::Settings{});
-    platform::UnsetEnv("QOR");
-    dir.MakeFolder("PROG");
-    dir.MakeFolder("Y2546M12");
     records::SystemRecord sys;
     sys.CurrentPeriod = "05-2547";
     dir.Write("Y2547M05/P!System.SYS", records::Encode(sys));
@@ -39,12 +33,6 @@ class StandinsTest : public ::testing::Test {
       persons += records::Encode(p);
     }
     dir.Write("MASTER/J!Person.DAT", persons);
-    ASSERT_EQ(chdir("PROG"), 0);
-  }
-  void TearDown() override {
-    platform::CurrentFiles().CloseAll();
-    platform::UnsetEnv("QOR");
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
   }
   std::string Run(void (*main)()) {
     try {
@@ -68,29 +56,22 @@ class StandinsTest : public ::testing::Test {
     return c.value_or(lib::UserContext{});
   }
 
-  TempDir dir;
-  platform::HeadlessConsole h;
+  payroll::testing::TempCompany dir{"Y2546M12"};
+  payroll::testing::ScriptConsole h;
 };
 
 TEST_F(StandinsTest, MenuStartsTheChosenProgramWithTheContext) {
   EXPECT_EQ(standins::NewestPayMonth(), "05-2547");
   // Thai first: the menu items in Thai, then L switches to English.
-  h.keys.AddCheck([&] { EXPECT_NE(platform::ScreenText(h.screen()).find("1040000  EMPMAST   ข้อมูลเงินเดือนพนักงาน"), std::string::npos); });
-  h.keys.AddText("L");  // English
-  h.keys.AddText("U");
-  h.keys.AddText("7");
-  h.keys.AddKey(keys::Enter);
-  h.keys.AddText("m");
-  h.keys.AddText("04-2547");
-  h.keys.AddKey(keys::Enter);
-  h.keys.AddKey(Key::Extended(keys::kDown));
-  h.keys.AddCheck([&] {
+  h.Check([&] { EXPECT_NE(platform::ScreenText(h.screen()).find("1040000  EMPMAST   ข้อมูลเงินเดือนพนักงาน"), std::string::npos); });
+  h.Keys(R"("L" "U" "7" {Enter} "m" "04-2547" {Enter} {Down})");  // "L": English
+  h.Check([&] {
     std::string screen = platform::ScreenText(h.screen());
     EXPECT_NE(screen.find("4010700  EMPMAST   Pay groups"), std::string::npos) << screen;
     EXPECT_NE(screen.find("User number : 7"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Pay month : 04-2547"), std::string::npos) << screen;
   });
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Enter}");
   EXPECT_EQ(RunMenu(), "EMPMAST.exe");
   lib::UserContext c = Handed();
   EXPECT_EQ(c.MenuCode, 4010700);
@@ -100,10 +81,8 @@ TEST_F(StandinsTest, MenuStartsTheChosenProgramWithTheContext) {
 }
 
 TEST_F(StandinsTest, MenuMakesTheBankChoiceAndSelectionListBeforeBankdisk) {
-  for (int i = 0; i < 5; ++i) h.keys.AddKey(Key::Extended(keys::kDown));  // 3050200
-  h.keys.AddKey(keys::Enter);
-  h.keys.AddKey(Key::Extended(keys::kDown));  // bank 2
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Down} {Down} {Down} {Down} {Down} {Enter}");  // 3050200
+  h.Keys("{Down} {Enter}");                            // bank 2
   EXPECT_EQ(RunMenu(), "BANKDISK.exe");
   EXPECT_EQ(Handed().MenuCode, 3050200);
   std::string mem = dir.Read("MASTER/PAY_MEM.DAT");
@@ -125,13 +104,13 @@ TEST_F(StandinsTest, MenuEscLeavesAndAReturningProgramKeepsTheChoices) {
   c.LanguageFlag = 1;
   lib::SetPayMonth(c, 12, 2546);
   platform::SetEnv("QOR", *lib::EncodeUserContext(c));
-  h.keys.AddKey(keys::Enter);
+  h.Keys("{Enter}");
   EXPECT_EQ(RunMenu(), "CALCPICK.exe");
   lib::UserContext back = Handed();
   EXPECT_EQ(back.MenuCode, 3020000);
   EXPECT_EQ(back.UserNumber, 3);
   EXPECT_EQ(lib::PeriodCodeOf(back), "Y2546M12");
-  h.keys.AddKey(keys::Esc);
+  h.Keys("{Esc}");
   EXPECT_EQ(RunMenu(), "");
 }
 

@@ -1,10 +1,14 @@
 // Helpers for screen tests on the headless console: cells read back with
 // BASIC's 1-based rows and columns, and key scripts added to the keyboard.
+// Key scripts are those of PAYROLL_KEYS: {Name} for a named key, "text"
+// typed character by character.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
@@ -25,5 +29,15 @@ inline void AddScript(platform::ScriptedKeyboard& keys, const std::string& scrip
   ASSERT_TRUE(k.has_value()) << error;
   keys.AddKeys(*k);
 }
+
+// A headless console fed with key scripts. Keys adds the keys of a script;
+// Check adds a check that runs when the program waits for the key after it,
+// so it sees the screen as it stands while that key is read.
+class ScriptConsole : public platform::HeadlessConsole {
+ public:
+  using HeadlessConsole::HeadlessConsole;
+  void Keys(const std::string& script) { AddScript(keys, script); }
+  void Check(std::function<void()> check) { keys.AddCheck(std::move(check)); }
+};
 
 }  // namespace payroll::testing

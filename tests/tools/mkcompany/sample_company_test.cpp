@@ -14,6 +14,7 @@
 #include "lib/browse_list.hpp"
 #include "lib/index.hpp"
 #include "lib/index_check.hpp"
+#include "support/screen_checks.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
 #include "platform/files.hpp"
@@ -370,12 +371,12 @@ TEST(SampleCompanyBuild, AFaultInTheDescriptionIsNamedAndNothingIsWritten) {
 // the Thai names reached through "J!Record.DAT", Enter giving the code.
 TEST_F(SampleCompany, TheBrowseListShowsTheStaffInCodeOrder) {
   InProgramFolder here(Company());
-  payroll::platform::HeadlessConsole h;
+  payroll::testing::ScriptConsole h;
   auto& f = CurrentFiles();
   ASSERT_EQ(f.TryOpen(1, kMaster + "J!Record.INX", FileMode::Random, payroll::lib::IndexRecordLength(9)), 0);
   ASSERT_EQ(f.TryOpen(2, kMaster + "J!Person.DAT", FileMode::Random, PersonRecord::kLength), 0);
   ASSERT_EQ(f.TryOpen(3, kMaster + "J!Record.DAT", FileMode::Random, 4), 0);
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     std::string screen = payroll::platform::ScreenText(h.screen());
     std::size_t first = screen.find("001");
     std::size_t second = screen.find("002");
@@ -383,8 +384,7 @@ TEST_F(SampleCompany, TheBrowseListShowsTheStaffInCodeOrder) {
     EXPECT_LT(first, second) << screen;
     EXPECT_NE(screen.find("สมชาย ใจดี"), std::string::npos) << screen;
   });
-  h.keys.AddKey(payroll::platform::Key::Extended(payroll::platform::keys::kDown));
-  h.keys.AddKey(payroll::platform::keys::Enter);
+  h.Keys("{Down} {Enter}");
   const std::vector<int> columns = {9, 40, -40};
   std::string picked = payroll::lib::BrowseList(1, 9, 10, 10, 0, "รหัส       ชื่อพนักงาน  "_tis, columns, 9, 1);
   EXPECT_EQ(payroll::text::RTrim(picked), "002");
