@@ -8,8 +8,8 @@ frame::ProgramDescription BankTransferProgram() {
   p.ModuleErrorHandler = true;
   p.TitleCount = 5;
   // Menu code 3050200 (the transfer file) joins this table with the run.
-  p.Banner = frame::ExitBanner::AfterContext;
-  p.DeletesSelectionList = true;
+  p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::DeleteSelectionList, frame::ExitStep::WriteContext,
+            frame::ExitStep::ShowBanner};
   p.NextProgram = "IDXBUILD.exe";
   return p;
 }

@@ -40,7 +40,7 @@ frame::ProgramDescription PayExplanationLauncher() {
   p.TitleCount = 5;
   // Menu codes 2020000 (adjust) and 3020000 (show the steps) join this
   // table with the employee picker.
-  p.DeletesStepHandoff = true;
+  p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::DeleteStepHandoff, frame::ExitStep::WriteContext};
   p.NextProgram = "MAINMENU.exe";
   return p;
 }
@@ -53,6 +53,7 @@ frame::ProgramDescription PayExplanationProgram() {
   // The calculation of the handed-over employee becomes the body with the
   // calculation screen; until then the program goes straight to its exit.
   p.Body = [](frame::FrameState&) {};
+  p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::WriteContext};
   p.NextProgram = "CALCPICK.exe";
   return p;
 }

@@ -11,7 +11,7 @@ frame::ProgramDescription EmployeeMasterProgram() {
   p.TitleCount = 6;
   // Menu codes 1040000 (employee pages), 4010700 (pay groups) and 4010800
   // (bank table) join this table as their screens are built.
-  p.Banner = frame::ExitBanner::BeforeContext;
+  p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::ShowBanner, frame::ExitStep::WriteContext};
   p.NextProgram = "MAINMENU.exe";
   return p;
 }

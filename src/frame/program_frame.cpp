@@ -13,6 +13,8 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/settings.hpp"
+#include "records/bank_run_records.hpp"
+#include "records/step_handoff_record.hpp"
 #include "records/system_record.hpp"
 #include "records/user_rights.hpp"
 
@@ -23,8 +25,6 @@ namespace {
 using platform::CurrentFiles;
 using platform::FileMode;
 using platform::Outcome;
-
-FrameState g_state;
 
 // The program cannot know whose work it is doing: it says so and ends
 // without touching a file.
@@ -39,33 +39,48 @@ FrameState g_state;
   throw platform::EndProgramSignal{1};
 }
 
-// Runs one exit step; an error given up there moves on to the next step.
-template <class Step>
-void ExitStep(Step&& step) {
-  try {
-    step();
-  } catch (const platform::ResumeAtExitSignal&) {
-  }
-}
-
 void DeleteIfPresent(const std::string& dosPath) {
   if (platform::FileExists(dosPath)) (void)platform::DeleteFile(dosPath);
 }
 
-[[noreturn]] void RunExit(const ProgramDescription& p, FrameState& s) {
-  ExitStep([&] { CurrentFiles().CloseAll(); });
-  if (p.DeletesStepHandoff) ExitStep([&] { DeleteIfPresent(s.MasterFolder + "TrStep.DAT"); });
-  if (p.DeletesSelectionList) ExitStep([&] { DeleteIfPresent(s.MasterFolder + "P!InxSQL.INX"); });
-  if (p.Banner == ExitBanner::BeforeContext) ExitStep([] { lib::ShowPleaseWaitBanner(); });
+void WriteContext(const FrameState& s) {
   lib::SetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
                       s.RoundingSetting);
-  if (p.Banner == ExitBanner::AfterContext) ExitStep([] { lib::ShowPleaseWaitBanner(); });
+}
+
+void RunExitStep(ExitStep step, const FrameState& s) {
+  switch (step) {
+    case ExitStep::CloseFiles:
+      CurrentFiles().CloseAll();
+      return;
+    case ExitStep::DeleteStepHandoff:
+      DeleteIfPresent(s.MasterFolder + records::StepHandoffRecord::kFileName);
+      return;
+    case ExitStep::DeleteSelectionList:
+      DeleteIfPresent(s.MasterFolder + records::SelectionEntry::kFileName);
+      return;
+    case ExitStep::ShowBanner:
+      lib::ShowPleaseWaitBanner();
+      return;
+    case ExitStep::WriteContext:
+      WriteContext(s);
+      return;
+  }
+}
+
+// Runs the program's exit steps in order (an error given up in one moves on
+// to the next) and starts the next program.
+[[noreturn]] void RunExit(const ProgramDescription& p, const FrameState& s) {
+  for (ExitStep step : p.Exit) {
+    try {
+      RunExitStep(step, s);
+    } catch (const platform::ResumeAtExitSignal&) {
+    }
+  }
   platform::StartProgram(p.NextProgram);
 }
 
 }  // namespace
-
-FrameState& CurrentFrame() { return g_state; }
 
 void Require(Outcome o) {
   if (o != Outcome::Done) throw platform::ResumeAtExitSignal{};
@@ -94,7 +109,7 @@ void ApplyWorkingDateRule(FrameState& s) {
 void CheckPayMonth(FrameState& s, PayMonthCheck policy, std::string_view programName) {
   if (policy == PayMonthCheck::None) return;
   auto& files = CurrentFiles();
-  std::string sysPath = s.PeriodFolder + "P!System.SYS";
+  std::string sysPath = s.PeriodFolder + records::SystemRecord::kFileName;
   std::string current;
   // A missing file means no month is set; it is not created. A missing
   // period folder is an error for the handler (the open fails).
@@ -116,7 +131,7 @@ void CheckPayMonth(FrameState& s, PayMonthCheck policy, std::string_view program
   }
   if (policy == PayMonthCheck::StayWhenNotSet) return;
   constexpr int kReturn = 1;
-  std::string retPath = s.MasterFolder + "P!.DAT";
+  std::string retPath = s.MasterFolder + records::ReturnProgramRecord::kFileName;
   Require(files.Open(kReturn, retPath, FileMode::Random, records::ReturnProgramRecord::kLength));
   std::string raw;
   Require(files.Get(kReturn, 1, raw));
@@ -124,8 +139,7 @@ void CheckPayMonth(FrameState& s, PayMonthCheck policy, std::string_view program
   rec.ProgramName = programName;
   Require(files.Put(kReturn, 1, records::Encode(rec)));
   files.Close(kReturn);
-  lib::SetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
-                      s.RoundingSetting);
+  WriteContext(s);
   platform::StartProgram("PERSETUP.EXE");
 }
 
@@ -143,7 +157,7 @@ void SetHeaderTexts(FrameState& s, int count) {
 }
 
 void RunProgramFrame(const ProgramDescription& p) {
-  FrameState& s = g_state;
+  FrameState& s = CurrentFrame();
   s = FrameState{};
   lib::ModuleErrorHandler moduleHandler;
   lib::ReportingErrorHandler reportingHandler;
@@ -174,16 +188,6 @@ void RunProgramFrame(const ProgramDescription& p) {
       s.Rights = records::GetUserRights(s.UserNumber, account, base, s.MasterFolder);
     }
     if (p.TitleCount > 0) SetHeaderTexts(s, p.TitleCount);
-    lib::ModuleContext mc;
-    mc.companyLine = s.CompanyLine;
-    mc.periodFolder = s.PeriodFolder;
-    mc.masterFolder = s.MasterFolder;
-    mc.languageFlag = s.LanguageFlag;
-    mc.displayMode = s.DisplayMode;
-    for (std::size_t i = 0; i < s.TitleTexts.size() && i < mc.titles.size(); ++i) mc.titles[i] = s.TitleTexts[i];
-    mc.workDate = s.WorkDate;
-    mc.roundingSetting = s.RoundingSetting;
-    lib::SetModuleContext(mc);
     if (p.Body) {
       p.Body(s);
     } else {

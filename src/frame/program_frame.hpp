@@ -12,30 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "lib/frame_state.hpp"
 #include "platform/errors.hpp"
 
 namespace payroll::frame {
 
-// The frame state, fixed after start-up (but for the rights string).
-struct FrameState {
-  std::string MasterFolder = "..\\MASTER\\";
-  std::string PeriodFolder;  // "..\Y2547M05\"
-  std::string WorkDate;      // "DD-MM-YYYY", Buddhist era
-  std::string PayMonth;      // "MM-YYYY" of the user context
-  std::string UserCode;
-  std::int16_t UserNumber = 0;
-  std::int32_t MenuCode = 0;
-  std::int16_t LanguageFlag = 0;
-  std::int16_t DisplayMode = 0;
-  std::int16_t CarriedCode = 0;
-  std::string RoundingSetting;
-  std::string CompanyLine;
-  std::string Rights;
-  std::vector<std::string> TitleTexts;
-  std::int16_t PageLines = 0;
-  // Set by a program's own start-up step (CALCSTEP: the hand-over record).
-  std::int16_t FileBase = 1;
-};
+// The frame fills lib's frame state (lib::CurrentFrame()); the programs
+// name it through the frame.
+using lib::CurrentFrame;
+using lib::FrameState;
 
 enum class PayMonthCheck {
   None,                // BANKDISK, CALCSTEP: "P!System.SYS" is not read
@@ -43,7 +28,16 @@ enum class PayMonthCheck {
   StayWhenNotSet,      // TAXFORMS: no month set keeps the context's month
 };
 
-enum class ExitBanner { None, BeforeContext, AfterContext };
+// The steps of a program's way out, run in the order the program lists
+// them; an error given up in one step moves on to the next. The next
+// program starts after the last.
+enum class ExitStep {
+  CloseFiles,           // every open file
+  DeleteStepHandoff,    // the hand-over record file of the master folder, if present
+  DeleteSelectionList,  // the selection list of the master folder, if present
+  ShowBanner,           // the please-wait banner
+  WriteContext,         // the user context back into QOR
+};
 
 struct ProgramDescription {
   std::string Name;             // as stored in "P!.DAT": "EMPMAST", "CALCPICK"
@@ -58,10 +52,8 @@ struct ProgramDescription {
   std::vector<std::pair<std::int32_t, std::function<void(FrameState&)>>> Dispatch;
   // Runs in place of the dispatch when set (CALCSTEP).
   std::function<void(FrameState&)> Body;
-  ExitBanner Banner = ExitBanner::None;
-  bool DeletesStepHandoff = false;   // CALCPICK
-  bool DeletesSelectionList = false; // BANKDISK, TAXFORMS
-  std::string NextProgram;           // "MAINMENU.exe"
+  std::vector<ExitStep> Exit = {ExitStep::CloseFiles, ExitStep::WriteContext};
+  std::string NextProgram;  // "MAINMENU.exe"
 };
 
 // Runs a program from start-up to the hand-over; never returns normally
@@ -71,9 +63,6 @@ struct ProgramDescription {
 // A step given up (Skipped) leaves nothing to work on: the program takes its
 // exit path (throws ResumeAtExitSignal).
 void Require(platform::Outcome o);
-
-// The state of the running frame.
-FrameState& CurrentFrame();
 
 // The pay month "MM-YYYY" of a period code "Y2547M05".
 std::string PayMonthOfPeriodCode(std::string_view periodCode);

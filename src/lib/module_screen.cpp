@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/dates.hpp"
+#include "lib/frame_state.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
 #include "lib/widgets.hpp"
@@ -16,11 +17,6 @@
 namespace payroll::lib {
 
 namespace {
-
-ModuleContext& Context() {
-  static ModuleContext context;
-  return context;
-}
 
 // The built-in banner: the first picture, then the second drawn over it.
 const std::array<std::array<const char*, 18>, 2> kBuiltInBanner = {{
@@ -74,13 +70,9 @@ std::vector<bool>& OpenedBoxes() {
 
 }  // namespace
 
-void SetModuleContext(const ModuleContext& context) { Context() = context; }
-
-const ModuleContext& CurrentModuleContext() { return Context(); }
-
 void SetScreenColor(int f, int b) {
   if (f % 8 == b % 8) f = f + 1;
-  int mode = Context().displayMode;
+  int mode = CurrentFrame().DisplayMode;
   if (mode == 0) {
     static const int kDarkBackgrounds[] = {0, 1, 4, 5};
     static const int kDarkForegrounds[] = {0, 1, 4, 5, 8, 10, 16, 17, 20, 21, 24, 26};
@@ -160,12 +152,12 @@ void ShowPleaseWaitBanner() {
   platform::Locate(1, 1);
   platform::Color(13, 0);
   draw(pictures[1]);
-  bool mode1 = Context().displayMode == 1;
+  bool mode1 = CurrentFrame().DisplayMode == 1;
   int barAttr = mode1 ? 0x0B : 0x68;
   int textAttr = mode1 ? 0x58 : 0x78;
   for (int r = 19; r <= 23; ++r) SetRowAttr(r, 28, 52, barAttr);
-  std::string message = Context().languageFlag == 1 ? std::string("  Please Wait .......  ")
-                                                    : std::string("  โปรดรอสักครู่  ....  "_tis);
+  std::string message = CurrentFrame().LanguageFlag == 1 ? std::string("  Please Wait .......  ")
+                                                         : std::string("  โปรดรอสักครู่  ....  "_tis);
   std::string blank(message.size(), ' ');
   PutTextAt(20, 29, textAttr, blank);
   PutTextAt(21, 29, textAttr, message);

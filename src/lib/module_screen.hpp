@@ -1,7 +1,8 @@
 // The programs' own screen and number helpers, one implementation for every
 // program: the colour setter, period flags, the free-memory check, the
-// please-wait banner, pop-up boxes, the module context, the progress bar and
-// the record-by-record file copy.
+// please-wait banner, pop-up boxes, the progress bar and the record-by-record
+// file copy. The language and display mode come from the frame state
+// (lib/frame_state.hpp).
 #pragma once
 
 #include <array>
@@ -12,23 +13,6 @@
 #include "platform/errors.hpp"
 
 namespace payroll::lib {
-
-// The frame values a program's main line hands to its modules.
-struct ModuleContext {
-  std::string companyLine;
-  std::string periodFolder;
-  std::string masterFolder;
-  int languageFlag = 0;  // 1 English, 0 Thai
-  int displayMode = 0;   // the user context's second display flag
-  // Title bar, vendor line, F1, Esc and F3 labels (EMPMAST: the F8 label
-  // sixth).
-  std::array<std::string, 6> titles;
-  std::string workDate;  // "DD-MM-YYYY", Buddhist era
-  std::string roundingSetting;
-};
-
-void SetModuleContext(const ModuleContext& context);
-const ModuleContext& CurrentModuleContext();
 
 // Sets the colour, keeping text readable: equal colours (modulo 8) move the
 // foreground on by one; display mode 0 turns the dark pairs into 0 on 7;

@@ -8,6 +8,7 @@ namespace payroll::records {
 
 struct SystemRecord {
   static constexpr int kLength = 100;
+  static constexpr const char* kFileName = "P!System.SYS";
   FixedText<2> RegularIncomeCount;
   FixedText<2> RegularDeductionCount;
   FixedText<2> IrregularIncomeCount;
@@ -33,6 +34,7 @@ static_assert(RecordSize<SystemRecord>() == SystemRecord::kLength);
 
 struct ReturnProgramRecord {
   static constexpr int kLength = 8;
+  static constexpr const char* kFileName = "P!.DAT";
   FixedText<8> ProgramName;
 
   template <class V>

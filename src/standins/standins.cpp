@@ -13,6 +13,7 @@
 #include "platform/process.hpp"
 #include "platform/settings.hpp"
 #include "records/bank_run_records.hpp"
+#include "records/pay_group_record.hpp"
 #include "records/person_record.hpp"
 #include "records/system_record.hpp"
 #include "records/user_rights.hpp"
@@ -356,10 +357,11 @@ void RunPeriodSetup() {
     c.HandOver("MAINMENU.exe");
   };
   std::string folder = "..\\" + period + "\\";
-  if (period.empty() || !platform::FolderExists(folder) || !platform::FileExists(folder + "P!IdPay.DAT"))
+  if (period.empty() || !platform::FolderExists(folder) ||
+      !platform::FileExists(folder + records::PayGroupRecord::kFileName))
     refuse(" The period folder " + period + " and its tables do not exist", Tis(" ไม่มีแฟ้มข้อมูลงวด ") + period);
   auto& files = CurrentFiles();
-  std::string sys = folder + "P!System.SYS";
+  std::string sys = folder + records::SystemRecord::kFileName;
   // The month goes into the record as it is; a record that cannot be read
   // is not written over.
   bool set = files.TryOpen(1, sys, FileMode::Random, records::SystemRecord::kLength) == 0;
@@ -377,7 +379,7 @@ void RunPeriodSetup() {
   if (!set) refuse(" The pay month cannot be set in " + period, Tis(" บันทึกเดือนที่จ่ายไม่ได้ ") + period);
   // The program that asked for the set-up, when it is one of ours.
   std::string next = "MAINMENU.exe";
-  if (files.TryOpen(1, kMaster + "P!.DAT", FileMode::Random, records::ReturnProgramRecord::kLength) == 0) {
+  if (files.TryOpen(1, kMaster + records::ReturnProgramRecord::kFileName, FileMode::Random, records::ReturnProgramRecord::kLength) == 0) {
     std::string raw;
     if (files.TryGet(1, 1, raw) == 0) {
       std::string name = records::Decode<records::ReturnProgramRecord>(raw).ProgramName.trimmed();

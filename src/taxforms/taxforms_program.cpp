@@ -11,8 +11,8 @@ frame::ProgramDescription TaxFormsProgram() {
   p.TakesPageLines = true;
   // Menu codes 3060102, 3060202, 3060403 (diskette files) and 3060401,
   // 3060402 (PND 91 printouts) join this table as they are built.
-  p.Banner = frame::ExitBanner::AfterContext;
-  p.DeletesSelectionList = true;
+  p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::DeleteSelectionList, frame::ExitStep::WriteContext,
+            frame::ExitStep::ShowBanner};
   p.NextProgram = "IDXBUILD.exe";
   return p;
 }

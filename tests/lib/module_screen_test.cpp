@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "support/error_handler.hpp"
-#include "support/screen_checks.hpp"
 #include "text/tis620.hpp"
+#include "lib/frame_state.hpp"
 #include "lib/windows.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
 #include "platform/settings.hpp"
+#include "support/error_handler.hpp"
+#include "support/screen_checks.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace payroll::lib;
@@ -26,14 +27,12 @@ struct ModuleTest : ::testing::Test {
   payroll::testing::ScriptConsole h;
   ModuleTest() {
     InitWindowSystem(1);
-    SetModuleContext(ModuleContext{});
+    CurrentFrame() = FrameState{};
   }
-  ~ModuleTest() override { SetModuleContext(ModuleContext{}); }
+  ~ModuleTest() override { CurrentFrame() = FrameState{}; }
   Screen& s() { return h.screen(); }
   void DisplayMode(int m) {
-    ModuleContext c;
-    c.displayMode = m;
-    SetModuleContext(c);
+    CurrentFrame().DisplayMode = static_cast<std::int16_t>(m);
   }
 };
 
@@ -185,10 +184,8 @@ TEST_F(PopUps, BoxedAndBlankModesSaveNothing) {
 using Banner = ModuleTest;
 
 TEST_F(Banner, TwoPicturesThenTheMessageBar) {
-  ModuleContext c;
-  c.languageFlag = 0;
-  c.displayMode = 0;
-  SetModuleContext(c);
+  CurrentFrame().LanguageFlag = 0;
+  CurrentFrame().DisplayMode = 0;
   auto pictures = BannerPictures();
   ShowPleaseWaitBanner();
   // During the pause: the first picture in colour 12 on 0.
@@ -219,10 +216,8 @@ TEST_F(Banner, EnglishInDisplayModeOneAndPicturesFromTheSetting) {
   Settings settings;
   settings.Set("banner", "banner.txt");
   ResetCurrentSettings(settings);
-  ModuleContext c;
-  c.languageFlag = 1;
-  c.displayMode = 1;
-  SetModuleContext(c);
+  CurrentFrame().LanguageFlag = 1;
+  CurrentFrame().DisplayMode = 1;
   ShowPleaseWaitBanner();
   ResetCurrentSettings(Settings{});
   EXPECT_EQ(CellsText(h.frames.Frames()[0].screen, 17, 0, 9), "first 18 ");
