@@ -26,6 +26,13 @@
 namespace payroll::lib {
 
 inline constexpr std::size_t kHelpHeaderSize = 6;
+// The topic table follows the header, one single of 4 bytes per topic: the
+// entry of topic t at byte position 4t + 3, counted from 1. The bound of a
+// table of n topics is the position of the last entry.
+inline constexpr std::size_t kHelpTopicEntryBytes = 4;
+constexpr long HelpTopicPosition(long topic) {
+  return static_cast<long>(kHelpHeaderSize) + static_cast<long>(kHelpTopicEntryBytes) * (topic - 1) + 1;
+}
 inline constexpr int kHelpItemsPerPage = 20;
 inline constexpr int kHelpPagesPerTopic = 20;
 

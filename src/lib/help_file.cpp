@@ -20,9 +20,8 @@ unsigned char ByteAt(std::string_view s, std::size_t i) { return static_cast<uns
 }  // namespace
 
 long HelpFile::TopicStart(long topic) const {
-  if (topic < 1 || topic > (bound - 3) / 4) return 0;
-  // The topic's entry: a single at 1-based position 4t + 3.
-  std::size_t at = static_cast<std::size_t>(4 * topic + 2);
+  if (topic < 1 || topic > (bound - HelpTopicPosition(0)) / static_cast<long>(kHelpTopicEntryBytes)) return 0;
+  std::size_t at = static_cast<std::size_t>(HelpTopicPosition(topic) - 1);
   if (at + 4 > bytes.size()) return 0;
   float v = std::bit_cast<float>(text::LoadLE<std::uint32_t>(bytes.data() + at));
   if (!std::isfinite(v)) return 0;

@@ -1,6 +1,7 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace payroll::platform {
 
@@ -61,6 +62,9 @@ void Screen::ScrollDown(int lines, int top, int left, int bottom, int right, std
 }
 
 void Screen::Locate(int row, int col) {
+  // A cursor outside the screen is a fault of the caller; a build without
+  // the check keeps it on the nearest cell.
+  assert(row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols);
   row = std::clamp(row, 0, kScreenRows - 1);
   col = std::clamp(col, 0, kScreenCols - 1);
   cursor_ = row * kScreenCols + col;

@@ -231,15 +231,14 @@ class Compiler {
 
   std::string Assemble() {
     long count = topics_.empty() ? 0 : topics_.rbegin()->first;
-    std::string out(lib::kHelpHeaderSize + 4 * static_cast<std::size_t>(count), '\0');
+    std::string out(lib::kHelpHeaderSize + lib::kHelpTopicEntryBytes * static_cast<std::size_t>(count), '\0');
     out[0] = static_cast<char>(top_);
     out[1] = static_cast<char>(left_);
     out[2] = static_cast<char>(bottom_);
     out[3] = static_cast<char>(right_);
-    PutInt16(out, 4, static_cast<int>(4 * count + 3));
+    PutInt16(out, 4, static_cast<int>(lib::HelpTopicPosition(count)));
     for (const auto& [number, topic] : topics_) {
-      // The entry of topic t is the single at 1-based position 4t + 3.
-      PutSingle(out, static_cast<std::size_t>(4 * number + 2), static_cast<float>(out.size() + 1));
+      PutSingle(out, static_cast<std::size_t>(lib::HelpTopicPosition(number) - 1), static_cast<float>(out.size() + 1));
       for (const SourceLine& l : topic.lines) out += l.tis + "\r\n";
     }
     if (out.size() >= kMaxFileSize) Error(0, "the help file would pass 16 MB");
