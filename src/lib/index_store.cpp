@@ -1,6 +1,7 @@
 #include "lib/index_store.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "text/basic.hpp"
@@ -18,9 +19,13 @@ void NodeView::SetKey(int i, std::string_view key) {
   std::memset(e + n, ' ', static_cast<std::size_t>(k_) - n);
 }
 
+// The counts of the nodes an operation works on are checked when they are
+// read (IndexStore::Checked); the engine splits a full node before it
+// inserts. An entry that does not fit here is therefore a fault of the
+// engine, not of the file.
 void NodeView::Insert(int i, std::string_view key, std::int32_t rec) {
   int n = Count();
-  if (n >= kIndexNodeEntries || i < 0 || i > n) IndexStore::Corrupt("an entry does not fit its node");
+  assert(n < kIndexNodeEntries && i >= 0 && i <= n);
   std::memmove(Entry(i + 1), Entry(i), static_cast<std::size_t>((n - i) * EntryBytes()));
   SetKey(i, key);
   SetRec(i, rec);
@@ -29,28 +34,28 @@ void NodeView::Insert(int i, std::string_view key, std::int32_t rec) {
 
 void NodeView::Remove(int i) {
   int n = Count();
-  if (i < 0 || i >= n) IndexStore::Corrupt("an entry to remove is not there");
+  assert(i >= 0 && i < n);
   std::memmove(Entry(i), Entry(i + 1), static_cast<std::size_t>((n - i - 1) * EntryBytes()));
   std::memset(Entry(n - 1), 0, static_cast<std::size_t>(EntryBytes()));
   SetCount(n - 1);
 }
 
 void NodeView::Truncate(int n) {
+  assert(n >= 0 && n <= kIndexNodeEntries);
   std::memset(Entry(n), 0, static_cast<std::size_t>((kIndexNodeEntries - n) * EntryBytes()));
   SetCount(n);
 }
 
 void NodeView::AppendFrom(const NodeView& src, int from, int count) {
   int n = Count();
-  if (count < 0 || from < 0 || from + count > src.Count() || n + count > kIndexNodeEntries)
-    IndexStore::Corrupt("entries do not fit their node");
+  assert(count >= 0 && from >= 0 && from + count <= src.Count() && n + count <= kIndexNodeEntries);
   std::memmove(Entry(n), src.Entry(from), static_cast<std::size_t>(count * EntryBytes()));
   SetCount(n + count);
 }
 
 void NodeView::DropFront(int n) {
   int c = Count();
-  if (n < 0 || n > c) IndexStore::Corrupt("entries to drop are not there");
+  assert(n >= 0 && n <= c);
   std::memmove(Entry(0), Entry(n), static_cast<std::size_t>((c - n) * EntryBytes()));
   Truncate(c - n);
 }
