@@ -49,8 +49,21 @@ inline constexpr int kIndexFreeRecordSlots = 75;
 // Largest key length whose record length fits a 16-bit record length.
 inline constexpr int kIndexMaxKeyLength = 541;
 
-// The record length of every record of an index file of key length k.
-constexpr int IndexRecordLength(int keyLength) { return 60 * keyLength + 250; }
+// A node record: a 16-bit count, kIndexNodeEntries entries of key and
+// 32-bit record number, then the two 32-bit links NextLink and PrevLink.
+inline constexpr int kIndexCountBytes = 2;
+inline constexpr int kIndexNumberBytes = 4;
+constexpr int IndexEntryBytes(int keyLength) { return keyLength + kIndexNumberBytes; }
+constexpr int IndexNextLinkOffset(int keyLength) {
+  return kIndexCountBytes + kIndexNodeEntries * IndexEntryBytes(keyLength);
+}
+constexpr int IndexPrevLinkOffset(int keyLength) { return IndexNextLinkOffset(keyLength) + kIndexNumberBytes; }
+// The record length of every record of an index file of key length k
+// (60 k + 250).
+constexpr int IndexRecordLength(int keyLength) { return IndexPrevLinkOffset(keyLength) + kIndexNumberBytes; }
+static_assert(IndexRecordLength(1) == 60 * 1 + 250 && IndexRecordLength(9) == 60 * 9 + 250);
+// The free-record slots end where the links of the shortest key begin.
+static_assert(kIndexCountBytes + kIndexFreeRecordSlots * kIndexNumberBytes <= IndexNextLinkOffset(1));
 
 // The header, record 1 (its first 54 bytes).
 struct IndexHeader {

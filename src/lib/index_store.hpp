@@ -59,22 +59,23 @@ class NodeView {
   // Removes the first n entries, moving the rest to the front.
   void DropFront(int n);
 
-  std::int32_t Next() const { return GetLe32(p_ + 60 * k_ + 242); }
-  std::int32_t Prev() const { return GetLe32(p_ + 60 * k_ + 246); }
-  void SetNext(std::int32_t v) { PutLe32(p_ + 60 * k_ + 242, v); }
-  void SetPrev(std::int32_t v) { PutLe32(p_ + 60 * k_ + 246, v); }
+  std::int32_t Next() const { return GetLe32(p_ + IndexNextLinkOffset(k_)); }
+  std::int32_t Prev() const { return GetLe32(p_ + IndexPrevLinkOffset(k_)); }
+  void SetNext(std::int32_t v) { PutLe32(p_ + IndexNextLinkOffset(k_), v); }
+  void SetPrev(std::int32_t v) { PutLe32(p_ + IndexPrevLinkOffset(k_), v); }
 
-  // Free-record node: slots 0..74 from offset 2; the next free-record node
-  // sits in the PrevLink place.
-  std::int32_t Slot(int i) const { return GetLe32(p_ + 2 + 4 * i); }
-  void SetSlot(int i, std::int32_t v) { PutLe32(p_ + 2 + 4 * i, v); }
+  // Free-record node: slots 0..74 of record numbers after the count; the
+  // next free-record node sits in the PrevLink place.
+  std::int32_t Slot(int i) const { return GetLe32(p_ + SlotOffset(i)); }
+  void SetSlot(int i, std::int32_t v) { PutLe32(p_ + SlotOffset(i), v); }
   std::int32_t NextFreeRecordNode() const { return Prev(); }
   void SetNextFreeRecordNode(std::int32_t v) { SetPrev(v); }
 
-  int EntryBytes() const { return k_ + 4; }
+  int EntryBytes() const { return IndexEntryBytes(k_); }
 
  private:
-  char* Entry(int i) const { return p_ + 2 + (k_ + 4) * i; }
+  char* Entry(int i) const { return p_ + kIndexCountBytes + EntryBytes() * i; }
+  static int SlotOffset(int i) { return kIndexCountBytes + kIndexNumberBytes * i; }
   char* p_;
   int k_;
 };
