@@ -180,138 +180,190 @@ void ShowFieldValue(int i, int p, int& s, int w, const Form& form) {
   platform::ShowCursor(true);
 }
 
+namespace {
+
+// The text editor of one field: a key loop over one small handler per key.
+// Each handler changes the text, the position p or the ending code and
+// says how the position is to be settled afterwards.
+class TextFieldEditor {
+ public:
+  TextFieldEditor(int i, Form& form, bool& changed, bool quiet)
+      : i_(i), form_(form), f_(form[i]), changed_(changed), quiet_(quiet), st_(CurrentEditorState()) {
+    len_ = std::max(f_.length, 1);
+    if (static_cast<int>(f_.text.size()) < len_) f_.text = text::PadRight(f_.text, static_cast<std::size_t>(len_));
+    w_ = st_.wholeWidth ? std::min(len_, 79 - form_[1].column) : std::min(len_, 79 - f_.column);
+    w_ = std::max(w_, 1);
+    // A field (but the first) that would pass column 78 is drawn further left.
+    st_.shift = (i_ != 1 && f_.column + len_ > 79) ? f_.column + len_ - 79 : 0;
+    fixed_ = IsFixedFormat(f_.kind);
+  }
+
+  // Edits until a key ends the edit with a value that passes its check;
+  // returns that key's code.
+  int Run() {
+    for (;;) {
+      EditOnce();
+      if (LeftWithGoodValue()) break;
+    }
+    ShowLeftField(f_, s_, w_);
+    st_.cursor = p_;
+    return code_;
+  }
+
+ private:
+  // How a handler leaves the position: the way it moved (a separator is
+  // skipped in that direction), and whether moving past the last position
+  // ends the edit of an auto-advance field.
+  struct Move {
+    int direction = 1;
+    bool pastEndEnds = false;
+  };
+
+  void EditOnce() {
+    if (!quiet_) platform::CurrentConsole().Tone(200, 1);
+    if (AllBlank(f_.text)) {
+      if (IsDateKind(f_.kind)) f_.text = text::PadRight("DD-MM-YYYY", f_.text.size());
+      if (IsTimeKind(f_.kind)) f_.text = text::PadRight("HH:MM", f_.text.size());
+    }
+    p_ = 1;
+    s_ = 0;
+    code_ = 0;
+    for (ends_ = false; !ends_;) {
+      ShowFieldValue(i_, p_, s_, w_, form_);
+      Key k = platform::CurrentConsole().ReadKey();
+      if (!k.IsExtended() && k.ch == keys::kTab) continue;
+      Settle(OnKey(k));
+    }
+  }
+
+  Move OnKey(Key k) {
+    if (int ending = CommonEndingKey(k, changed_)) return OnEndingKey(ending);
+    if (!k.IsExtended()) return k.ch == keys::kBackspace ? OnBackspace() : OnCharacter(k.ch);
+    switch (k.scan) {
+      case keys::kHome:
+        p_ = 1;
+        return {};
+      case keys::kEnd:
+        p_ = static_cast<int>(text::RTrim(f_.text.substr(0, static_cast<std::size_t>(len_))).size()) + 1;
+        return {};
+      case keys::kLeft:
+        --p_;
+        return {-1, false};
+      case keys::kRight:
+        ++p_;
+        code_ = keys::kExtendedBase + k.scan;
+        return {1, true};
+      case keys::kIns:
+        if (!fixed_) ToggleInsertMode();
+        return {};
+      case keys::kDel:
+        OnDel();
+        return {};
+      default:
+        code_ = keys::kExtendedBase + k.scan;
+        ends_ = true;
+        return {};
+    }
+  }
+
+  Move OnEndingKey(int ending) {
+    code_ = ending;
+    ends_ = true;
+    // The keys that mark the field changed also put the cursor before the
+    // field, which Settle brings back to position 1.
+    if (ending != keys::kEsc && ending != keys::kUp && ending != keys::kDown) p_ = 0;
+    return {};
+  }
+
+  Move OnBackspace() {
+    if (!fixed_ && p_ > 1) {
+      DeleteCharBefore(f_.text, p_);
+      changed_ = true;
+    }
+    return {-1, false};
+  }
+
+  Move OnCharacter(unsigned char c) {
+    if (!Accepts(f_.kind, c)) {
+      ShortTone(quiet_);
+      return {};
+    }
+    const int typed = c;
+    if (!IsPrintable(c)) c = ' ';  // text kinds store a control character as a blank
+    if (st_.insertMode && !fixed_) StrInsertAt(static_cast<char>(c), f_.text, p_);
+    else f_.text[static_cast<std::size_t>(p_ - 1)] = static_cast<char>(c);
+    changed_ = true;
+    code_ = typed;
+    ++p_;
+    return {1, true};
+  }
+
+  void OnDel() {
+    if (fixed_) return;
+    f_.text = StrDeleteAt(f_.text, p_);
+    changed_ = true;
+  }
+
+  // Keeps the position on the field and off the separators of dates and
+  // times; passing either end sounds, and passing the last position ends
+  // the edit of an auto-advance field.
+  void Settle(Move m) {
+    if (IsSeparator(f_.kind, p_)) p_ += m.direction;
+    if (p_ < 1) {
+      ShortTone(quiet_);
+      p_ = 1;
+    } else if (p_ > len_) {
+      if (f_.kind == field_kind::kAutoAdvance && m.pastEndEnds) {
+        changed_ = true;
+        ends_ = true;
+      } else {
+        ShortTone(quiet_);
+      }
+      p_ = len_;
+    }
+  }
+
+  // Dates and times are checked on leaving, except for help (F1); a bad one
+  // is edited again unless the user left with Esc.
+  bool LeftWithGoodValue() {
+    if (code_ == keys::kExtendedBase + keys::kF1) return true;
+    float status = 0;
+    if (IsDateKind(f_.kind)) {
+      status = f_.kind == field_kind::kDateChecked ? 1.0f : 2.0f;
+      CheckDateText(f_.text, f_.row, f_.column, status);
+    } else if (f_.kind == field_kind::kTime) {
+      CheckTimeText(f_.text, f_.row, f_.column, status);
+    } else {
+      return true;
+    }
+    return status != 99 || code_ == keys::kEsc;
+  }
+
+  int i_;
+  Form& form_;
+  FormField& f_;
+  bool& changed_;
+  const bool quiet_;
+  EditorState& st_;
+  int len_ = 1;
+  int w_ = 1;
+  bool fixed_ = false;
+  int p_ = 1;      // the cursor's position in the text, from 1
+  int s_ = 0;      // the positions hidden at the left
+  int code_ = 0;   // the code handed back
+  bool ends_ = false;
+};
+
+}  // namespace
+
 void EditField(int i, Form& form, int& key, bool& changed, int& sound) {
-  FormField& f = form[i];
-  if (f.kind >= field_kind::kWholeNumber && f.kind <= field_kind::kNumberColon) {
+  if (form[i].kind >= field_kind::kWholeNumber && form[i].kind <= field_kind::kNumberColon) {
     EditNumericField(i, form, key, changed, sound);
     return;
   }
   const bool quiet = sound >= 99;
   if (quiet) sound -= 100;
-  EditorState& st = CurrentEditorState();
-  auto& console = platform::CurrentConsole();
-
-  const int len = std::max(f.length, 1);
-  if (static_cast<int>(f.text.size()) < len) f.text = text::PadRight(f.text, static_cast<std::size_t>(len));
-  int w = st.wholeWidth ? std::min(len, 79 - form[1].column) : std::min(len, 79 - f.column);
-  w = std::max(w, 1);
-  // A field (but the first) that would pass column 78 is drawn further left.
-  st.shift = (i != 1 && f.column + len > 79) ? f.column + len - 79 : 0;
-
-  const bool fixed = IsFixedFormat(f.kind);
-  int p = 1, s = 0;
-  for (;;) {
-    if (!quiet) console.Tone(200, 1);
-    if (AllBlank(f.text)) {
-      if (IsDateKind(f.kind)) f.text = text::PadRight("DD-MM-YYYY", f.text.size());
-      if (IsTimeKind(f.kind)) f.text = text::PadRight("HH:MM", f.text.size());
-    }
-    p = 1;
-    s = 0;
-    int code = 0;
-    for (bool ends = false; !ends;) {
-      ShowFieldValue(i, p, s, w, form);
-      Key k = console.ReadKey();
-      if (!k.IsExtended() && k.ch == keys::kTab) continue;
-      int direction = 1;
-      bool pastEndEnds = false;  // kind 5: moving past the last position ends the edit
-      if (int ending = CommonEndingKey(k, changed)) {
-        code = ending;
-        ends = true;
-        // The keys that mark the field changed also put the cursor before
-        // the field, which the bounds below bring back to position 1.
-        if (ending != keys::kEsc && ending != keys::kUp && ending != keys::kDown) p = 0;
-      } else if (!k.IsExtended()) {
-        unsigned char c = k.ch;
-        switch (c) {
-          case keys::kBackspace:
-            direction = -1;
-            if (!fixed && p > 1) {
-              DeleteCharBefore(f.text, p);
-              changed = true;
-            }
-            break;
-          default:
-            if (!Accepts(f.kind, c)) {
-              ShortTone(quiet);
-              break;
-            }
-            if (!IsPrintable(c)) c = ' ';  // text kinds store a control character as a blank
-            if (st.insertMode && !fixed) StrInsertAt(static_cast<char>(c), f.text, p);
-            else f.text[static_cast<std::size_t>(p - 1)] = static_cast<char>(c);
-            changed = true;
-            code = k.ch;
-            ++p;
-            pastEndEnds = true;
-            break;
-        }
-      } else {
-        switch (k.scan) {
-          case keys::kHome:
-            p = 1;
-            break;
-          case keys::kEnd:
-            p = static_cast<int>(text::RTrim(f.text.substr(0, static_cast<std::size_t>(len))).size()) + 1;
-            break;
-          case keys::kLeft:
-            --p;
-            direction = -1;
-            break;
-          case keys::kRight:
-            ++p;
-            code = keys::kExtendedBase + k.scan;
-            pastEndEnds = true;
-            break;
-          case keys::kIns:
-            if (!fixed) ToggleInsertMode();
-            break;
-          case keys::kDel:
-            if (!fixed) {
-              f.text = StrDeleteAt(f.text, p);
-              changed = true;
-            }
-            break;
-          default:
-            code = keys::kExtendedBase + k.scan;
-            ends = true;
-            break;
-        }
-      }
-      // Date and time fields never rest on a separator.
-      if (IsSeparator(f.kind, p)) p += direction;
-      if (p < 1) {
-        ShortTone(quiet);
-        p = 1;
-      } else if (p > len) {
-        if (f.kind == field_kind::kAutoAdvance && pastEndEnds) {
-          changed = true;
-          ends = true;
-        } else {
-          ShortTone(quiet);
-        }
-        p = len;
-      }
-    }
-    // Dates and times are checked on leaving, except for help (F1); a bad
-    // one is edited again unless the user left with Esc.
-    if (code != keys::kExtendedBase + keys::kF1) {
-      float status = 0;
-      bool checked = true;
-      if (f.kind == field_kind::kDateChecked || f.kind == field_kind::kDateEnglish) {
-        status = f.kind == field_kind::kDateChecked ? 1.0f : 2.0f;
-        CheckDateText(f.text, f.row, f.column, status);
-      } else if (f.kind == field_kind::kTime) {
-        CheckTimeText(f.text, f.row, f.column, status);
-      } else {
-        checked = false;
-      }
-      if (checked && status == 99 && code != keys::kEsc) continue;
-    }
-    key = code;
-    break;
-  }
-  ShowLeftField(f, s, w);
-  st.cursor = p;
+  key = TextFieldEditor(i, form, changed, quiet).Run();
 }
 
 std::string FormatNumberText(int lengthCode, int kind, double value) {
@@ -335,9 +387,12 @@ std::string FormatNumberText(int lengthCode, int kind, double value) {
   return text::PadRight(text::NumberText(value), W);
 }
 
-// The numeric editor. Its text is the whole part right-aligned in W
-// positions, then (kinds 98, 99) the separator and D decimals. Details the
-// layout leaves open, decided here:
+namespace {
+
+// The numeric editor of one field, a key loop over one small handler per
+// key. Its text is the whole part right-aligned in W positions, then (kinds
+// 98, 99) the separator and D decimals. Details the layout leaves open,
+// decided here:
 // - A text that is not in this layout is first rewritten in it from its
 //   value (FormatNumberText). Kind 99 keeps the separator its text holds,
 //   ":" or "."; a text holding neither there counts as not in the layout and
@@ -349,141 +404,161 @@ std::string FormatNumberText(int lengthCode, int kind, double value) {
 // - The first decimal typed after entering the decimals (with ".", ":" or
 //   Right) clears them and writes the first decimal place; the next ones
 //   fill the places after it.
-void EditNumericField(int i, Form& form, int& key, bool& changed, int& sound) {
-  if (sound >= 99) sound -= 100;  // this editor's click and beeps always sound
-  FormField& f = form[i];
-  EditorState& st = CurrentEditorState();
-  auto& console = platform::CurrentConsole();
-  st.shift = 0;
-
-  const int W = std::max(f.length / 10, 1);
-  const int D = f.kind == field_kind::kWholeNumber ? 0 : std::max(f.length % 10, 0);
-  const bool hasDecimals = f.kind != field_kind::kWholeNumber;
-  const std::size_t size = static_cast<std::size_t>(W + (hasDecimals ? 1 + D : 0));
-  const std::size_t w = static_cast<std::size_t>(W);
-
-  auto inLayout = [&](const std::string& t) {
-    if (t.size() != size) return false;
-    std::size_t k = 0;
-    while (k < w && t[k] == ' ') ++k;
-    if (k < w && t[k] == '-') ++k;
-    for (; k < w; ++k)
-      if (!IsDigit(static_cast<unsigned char>(t[k]))) return false;
-    if (!hasDecimals) return true;
-    char sep = t[w];
-    if (!(sep == '.' || (f.kind == field_kind::kNumberColon && sep == ':'))) return false;
-    for (k = w + 1; k < size; ++k)
-      if (!IsDigit(static_cast<unsigned char>(t[k]))) return false;
-    return true;
-  };
-  if (!inLayout(f.text)) {
-    int formatKind = f.kind == field_kind::kNumberColon ? field_kind::kDecimalNumber : f.kind;
-    f.text = FormatNumberText(W * 10 + D, formatKind, text::Val(f.text));
-  }
-
-  auto whole = [&] { return f.text.substr(0, w); };
-  auto setWhole = [&](const std::string& s) { f.text.replace(0, w, s); };
-  auto wholeIsEmpty = [&] {
-    std::string part = whole();
-    std::string_view t = text::Trim(part);
-    return t.empty() || t == "0";
-  };
-  auto holdsDigit = [&](const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); });
-  };
-
-  bool inDecimals = false;
-  int entered = 0;  // decimals typed since the decimals were entered
-  // The cursor stands at the right end of the whole part, or on the next
-  // decimal place to fill (the last one when all are filled).
-  auto cursor = [&] { return inDecimals ? W + 1 + std::min(entered + 1, D) : W; };
-  auto enterDecimals = [&](bool on) {
-    if (on && !inDecimals) entered = 0;
-    inDecimals = on;
-  };
-
-  console.Tone(200, 1);
-  int code = 0;
-  for (bool ends = false; !ends;) {
-    int s = 0;
-    ShowFieldValue(i, cursor(), s, static_cast<int>(size), form);
-    Key k = console.ReadKey();
-    if (int ending = CommonEndingKey(k, changed)) {
-      code = ending;
-      ends = true;
-    } else if (!k.IsExtended()) {
-      unsigned char c = k.ch;
-      if (c == keys::kTab) continue;
-      if (c == keys::kBackspace) {
-        if (inDecimals || wholeIsEmpty()) {
-          console.Beep();
-        } else {
-          std::string t = " " + whole().substr(0, w - 1);
-          if (!holdsDigit(t)) t = std::string(w - 1, ' ') + "0";
-          setWhole(t);
-          changed = true;
-        }
-      } else if (hasDecimals && (c == '.' || (c == ':' && f.kind == field_kind::kNumberColon))) {
-        enterDecimals(!inDecimals);
-      } else if (c == '-' && f.text.find('-') != std::string::npos) {
-        // one sign is enough
-      } else if (IsDigit(c) || c == '-') {
-        if (inDecimals) {
-          if (c == '-' || entered >= D) {
-            console.Beep();
-          } else {
-            if (entered == 0) f.text.replace(w + 1, static_cast<std::size_t>(D), static_cast<std::size_t>(D), '0');
-            f.text[w + 1 + static_cast<std::size_t>(entered)] = static_cast<char>(c);
-            ++entered;
-            changed = true;
-          }
-        } else {
-          std::string t = wholeIsEmpty() ? std::string(w, ' ') : whole();
-          if (t[0] != ' ') {
-            console.Beep();
-          } else {
-            setWhole(t.substr(1) + static_cast<char>(c));
-            changed = true;
-          }
-        }
-      } else {
-        console.Beep();
-      }
-    } else {
-      switch (k.scan) {
-        case keys::kRight:
-          if (hasDecimals) enterDecimals(true);
-          break;
-        case keys::kLeft:
-          enterDecimals(false);
-          break;
-        case keys::kHome:
-        case keys::kEnd:
-          break;
-        case keys::kDel:
-          if (inDecimals) {
-            if (entered == 0) {
-              console.Beep();
-            } else {
-              --entered;
-              f.text[w + 1 + static_cast<std::size_t>(entered)] = '0';
-              changed = true;
-            }
-            break;
-          }
-          code = keys::kExtendedBase + k.scan;
-          ends = true;
-          break;
-        default:
-          code = keys::kExtendedBase + k.scan;
-          ends = true;
-          break;
-      }
+class NumericFieldEditor {
+ public:
+  NumericFieldEditor(int i, Form& form, bool& changed)
+      : i_(i), form_(form), f_(form[i]), changed_(changed), console_(platform::CurrentConsole()) {
+    CurrentEditorState().shift = 0;
+    W_ = std::max(f_.length / 10, 1);
+    D_ = f_.kind == field_kind::kWholeNumber ? 0 : std::max(f_.length % 10, 0);
+    hasDecimals_ = f_.kind != field_kind::kWholeNumber;
+    size_ = static_cast<std::size_t>(W_ + (hasDecimals_ ? 1 + D_ : 0));
+    w_ = static_cast<std::size_t>(W_);
+    if (!InLayout(f_.text)) {
+      int formatKind = f_.kind == field_kind::kNumberColon ? field_kind::kDecimalNumber : f_.kind;
+      f_.text = FormatNumberText(W_ * 10 + D_, formatKind, text::Val(f_.text));
     }
   }
-  key = code;
-  st.cursor = cursor();
-  ShowLeftField(f, 0, static_cast<int>(size));
+
+  // Edits until a key ends the edit; returns that key's code.
+  int Run() {
+    console_.Tone(200, 1);
+    while (!ends_) {
+      int s = 0;
+      ShowFieldValue(i_, Cursor(), s, static_cast<int>(size_), form_);
+      OnKey(console_.ReadKey());
+    }
+    CurrentEditorState().cursor = Cursor();
+    ShowLeftField(f_, 0, static_cast<int>(size_));
+    return code_;
+  }
+
+ private:
+  bool InLayout(const std::string& t) const {
+    if (t.size() != size_) return false;
+    std::size_t k = 0;
+    while (k < w_ && t[k] == ' ') ++k;
+    if (k < w_ && t[k] == '-') ++k;
+    for (; k < w_; ++k)
+      if (!IsDigit(static_cast<unsigned char>(t[k]))) return false;
+    if (!hasDecimals_) return true;
+    char sep = t[w_];
+    if (!(sep == '.' || (f_.kind == field_kind::kNumberColon && sep == ':'))) return false;
+    for (k = w_ + 1; k < size_; ++k)
+      if (!IsDigit(static_cast<unsigned char>(t[k]))) return false;
+    return true;
+  }
+
+  std::string Whole() const { return f_.text.substr(0, w_); }
+  void SetWhole(const std::string& s) { f_.text.replace(0, w_, s); }
+  // A whole part holding only the placeholder "0" counts as empty.
+  bool WholeIsEmpty() const {
+    std::string part = Whole();
+    std::string_view t = text::Trim(part);
+    return t.empty() || t == "0";
+  }
+  static bool HoldsDigit(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); });
+  }
+  bool IsSeparatorKey(unsigned char c) const {
+    return hasDecimals_ && (c == '.' || (c == ':' && f_.kind == field_kind::kNumberColon));
+  }
+
+  // The cursor stands at the right end of the whole part, or on the next
+  // decimal place to fill (the last one when all are filled).
+  int Cursor() const { return inDecimals_ ? W_ + 1 + std::min(entered_ + 1, D_) : W_; }
+  void EnterDecimals(bool on) {
+    if (on && !inDecimals_) entered_ = 0;
+    inDecimals_ = on;
+  }
+
+  void OnKey(Key k) {
+    if (int ending = CommonEndingKey(k, changed_)) return End(ending);
+    if (!k.IsExtended()) return OnCharacter(k.ch);
+    switch (k.scan) {
+      case keys::kRight:
+        if (hasDecimals_) EnterDecimals(true);
+        return;
+      case keys::kLeft:
+        EnterDecimals(false);
+        return;
+      case keys::kHome:
+      case keys::kEnd:
+        return;
+      case keys::kDel:
+        if (inDecimals_) return OnDelInDecimals();
+        return End(keys::kExtendedBase + k.scan);
+      default:
+        return End(keys::kExtendedBase + k.scan);
+    }
+  }
+
+  void OnCharacter(unsigned char c) {
+    if (c == keys::kTab) return;
+    if (c == keys::kBackspace) return OnBackspace();
+    if (IsSeparatorKey(c)) return EnterDecimals(!inDecimals_);
+    if (c == '-' && f_.text.find('-') != std::string::npos) return;  // one sign is enough
+    if (!IsDigit(c) && c != '-') return console_.Beep();
+    if (inDecimals_) return TypeDecimal(c);
+    TypeWhole(c);
+  }
+
+  void OnBackspace() {
+    if (inDecimals_ || WholeIsEmpty()) return console_.Beep();
+    std::string t = " " + Whole().substr(0, w_ - 1);
+    if (!HoldsDigit(t)) t = std::string(w_ - 1, ' ') + "0";
+    SetWhole(t);
+    changed_ = true;
+  }
+
+  // The first decimal typed after entering the decimals clears them.
+  void TypeDecimal(unsigned char c) {
+    if (c == '-' || entered_ >= D_) return console_.Beep();
+    if (entered_ == 0) f_.text.replace(w_ + 1, static_cast<std::size_t>(D_), static_cast<std::size_t>(D_), '0');
+    f_.text[w_ + 1 + static_cast<std::size_t>(entered_)] = static_cast<char>(c);
+    ++entered_;
+    changed_ = true;
+  }
+
+  // Typing continues the digits already there, shifting them left.
+  void TypeWhole(unsigned char c) {
+    std::string t = WholeIsEmpty() ? std::string(w_, ' ') : Whole();
+    if (t[0] != ' ') return console_.Beep();
+    SetWhole(t.substr(1) + static_cast<char>(c));
+    changed_ = true;
+  }
+
+  void OnDelInDecimals() {
+    if (entered_ == 0) return console_.Beep();
+    --entered_;
+    f_.text[w_ + 1 + static_cast<std::size_t>(entered_)] = '0';
+    changed_ = true;
+  }
+
+  void End(int code) {
+    code_ = code;
+    ends_ = true;
+  }
+
+  int i_;
+  Form& form_;
+  FormField& f_;
+  bool& changed_;
+  platform::Console& console_;
+  int W_ = 1, D_ = 0;
+  bool hasDecimals_ = false;
+  std::size_t size_ = 0, w_ = 0;
+  bool inDecimals_ = false;
+  int entered_ = 0;  // decimals typed since the decimals were entered
+  int code_ = 0;
+  bool ends_ = false;
+};
+
+}  // namespace
+
+void EditNumericField(int i, Form& form, int& key, bool& changed, int& sound) {
+  if (sound >= 99) sound -= 100;  // this editor's click and beeps always sound
+  key = NumericFieldEditor(i, form, changed).Run();
 }
 
 }  // namespace payroll::lib
