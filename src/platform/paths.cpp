@@ -32,6 +32,11 @@ std::string MatchEntry(const std::string& linuxFolder, std::string_view name) {
   return hits.front();
 }
 
+bool DriveMapped(char letter) {
+  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  return isLetter && !CurrentSettings().DriveFolder(letter).empty();
+}
+
 MappedPath MapPath(std::string_view dos) {
   MappedPath out;
   std::string root;  // Linux folder the rest is relative to

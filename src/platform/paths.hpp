@@ -21,6 +21,10 @@ struct MappedPath {
 
 MappedPath MapPath(std::string_view dosPath);
 
+// True when the letter is A-Z (either case) and a drive_X setting maps it:
+// the drives a user may name.
+bool DriveMapped(char letter);
+
 // True when a name typed by a user may be joined to a folder: not empty, no
 // "\" or "/", no ":", no "..", no control bytes.
 bool IsSafeTypedName(std::string_view name);
