@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -577,6 +578,56 @@ void MakePayRecords(const Company& c, Employee& e) {
 }
 
 // ---------------------------------------------------------------------------
+// The staff: the sample's employees, repeated to the number asked for
+
+// Employee k (0-based) is a copy of the sample's employee k modulo their
+// number. The first round keeps the sample's codes and accounts; a later
+// round r gives each copy its sample code followed by r, zero-padded to the
+// code's nine bytes, and an account of its sample account's first three
+// characters (the bank's part) followed by k + 1 in seven digits (a blank
+// account stays blank). Codes and accounts are checked to be unique.
+struct Staff {
+  long count = 0;
+  std::vector<std::string> codes;     // 9 bytes each
+  std::vector<std::string> accounts;  // 10 bytes each
+};
+
+Staff MakeStaff(const Company& c, long count) {
+  const long sample = static_cast<long>(c.employees.size());
+  if (sample == 0) throw SampleError("the sample has no employees to repeat");
+  Staff s;
+  s.count = count > 0 ? count : sample;
+  s.codes.reserve(static_cast<std::size_t>(s.count));
+  s.accounts.reserve(static_cast<std::size_t>(s.count));
+  std::set<std::string> codes, accounts;
+  for (long k = 0; k < s.count; ++k) {
+    const Employee& e = c.employees[static_cast<std::size_t>(k % sample)];
+    const long round = k / sample;
+    std::string code = e.person.EmployeeCode.str();
+    std::string account = e.payroll.AccountNumber.str();
+    if (round > 0) {
+      const std::string base = e.person.EmployeeCode.trimmed();
+      const std::string number = std::to_string(round);
+      if (base.size() + number.size() > code.size())
+        throw std::runtime_error("no room in a code of 9 bytes for copy " + number + " of employee " +
+                                 text::TisToUtf8(base) + ": ask for fewer employees");
+      code = text::PadRight(base + ZeroPad(round, static_cast<int>(code.size() - base.size())), code.size());
+      if (!text::Trim(account).empty()) {
+        if (k + 1 > 9999999) throw std::runtime_error("the accounts of the copies have seven digits: ask for fewer employees");
+        account = text::PadRight(account, 3).substr(0, 3) + ZeroPad(k + 1, 7);
+      }
+    }
+    if (!codes.insert(code).second)
+      throw std::runtime_error("the code " + text::TisToUtf8(text::RTrim(code)) + " would be given twice");
+    if (!text::Trim(account).empty() && !accounts.insert(account).second)
+      throw std::runtime_error("the account " + text::TisToUtf8(account) + " would be given twice");
+    s.codes.push_back(std::move(code));
+    s.accounts.push_back(std::move(account));
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------
 // Writing
 
 // Gives every error up and keeps the first, so that the build stops there.
@@ -607,6 +658,23 @@ class Writer {
     std::string bytes;
     for (const R& r : records) bytes += Encode(r);
     WholeFile(dosPath, bytes);
+  }
+  // n records, record k (0-based) given by bytesOf(k), written as they come
+  // so that a large staff never stands in memory whole.
+  template <class F>
+  void Stream(const std::string& dosPath, long n, F bytesOf) const {
+    auto& files = platform::CurrentFiles();
+    constexpr int kFile = 3;
+    Check(files.Open(kFile, dosPath, platform::FileMode::Output));
+    std::string chunk;
+    for (long k = 0; k < n; ++k) {
+      chunk += bytesOf(k);
+      if (chunk.size() >= (std::size_t{1} << 22) || k + 1 == n) {
+        Check(files.Write(kFile, chunk));
+        chunk.clear();
+      }
+    }
+    files.Close(kFile);
   }
   // Records at their numbers; a number not given is a record of zero bytes.
   template <class R>
@@ -656,7 +724,7 @@ std::string SettingsText(const Company& c) {
   return s.str();
 }
 
-void WriteCompany(const Company& c, StopOnError& errors) {
+void WriteCompany(const Company& c, const Staff& staff, StopOnError& errors) {
   const Writer w(errors);
   const std::string period = "..\\" + c.periodCode + "\\";
 
@@ -664,38 +732,38 @@ void WriteCompany(const Company& c, StopOnError& errors) {
   w.WholeFile("PAYROLL.INI", SettingsText(c));
   w.Numbered(UserAccountRecord::kFileName, c.accounts);
 
-  // The master folder.
-  std::vector<PersonRecord> persons;
-  std::vector<PersonalPayRecord> personal;
-  std::vector<PayrollRecord> payroll;
-  std::vector<PeriodPayRecord> periodPay;
-  std::vector<YearRecord> years;
-  std::vector<MonthRecord> months;
-  std::vector<PayrollExtraRecord> extra;
-  std::vector<EmployeeAccessRecord> access;
+  // The master folder: employee k at record k + 1 of every file.
+  const std::size_t sample = c.employees.size();
+  auto of = [&](long k) -> const Employee& { return c.employees[static_cast<std::size_t>(k) % sample]; };
+  // A record the copies share with their sample employee, encoded once.
+  auto shared = [&](const std::string& dosPath, auto member) {
+    std::vector<std::string> bytes;
+    for (const Employee& e : c.employees) bytes.push_back(Encode(e.*member));
+    w.Stream(dosPath, staff.count, [&](long k) -> const std::string& { return bytes[static_cast<std::size_t>(k) % sample]; });
+  };
+  w.Stream(kMaster + PersonRecord::kFileName, staff.count, [&](long k) {
+    PersonRecord p = of(k).person;
+    p.EmployeeCode = staff.codes[static_cast<std::size_t>(k)];
+    return Encode(p);
+  });
+  shared(kMaster + PersonalPayRecord::kFileName, &Employee::personal);
+  w.Stream(kMaster + PayrollRecord::kFileName, staff.count, [&](long k) {
+    PayrollRecord r = of(k).payroll;
+    r.AccountNumber = staff.accounts[static_cast<std::size_t>(k)];
+    return Encode(r);
+  });
+  shared(kMaster + PeriodPayRecord::kFileName, &Employee::period);
+  shared(kMaster + YearRecord::kFileName, &Employee::year);
+  shared(kMaster + PayrollExtraRecord::kFileName, &Employee::extra);
+  shared(kMaster + EmployeeAccessRecord::kFileName, &Employee::access);
   std::vector<std::pair<std::string, RecordNumberEntry>> byCode, byName;
-  for (std::size_t i = 0; i < c.employees.size(); ++i) {
-    const Employee& e = c.employees[i];
-    persons.push_back(e.person);
-    personal.push_back(e.personal);
-    payroll.push_back(e.payroll);
-    periodPay.push_back(e.period);
-    years.push_back(e.year);
-    months.push_back(e.month);
-    extra.push_back(e.extra);
-    access.push_back(e.access);
-    const RecordNumberEntry number{static_cast<std::int32_t>(i + 1)};
-    byCode.emplace_back(e.person.EmployeeCode.str(), number);
+  for (long k = 0; k < staff.count; ++k) {
+    const RecordNumberEntry number{static_cast<std::int32_t>(k + 1)};
+    const std::string& code = staff.codes[static_cast<std::size_t>(k)];
+    byCode.emplace_back(code, number);
     // The name key: the first ten bytes of the Thai name, then the code.
-    byName.emplace_back(text::PadRight(e.person.ThaiName.view(), 10) + e.person.EmployeeCode.str(), number);
+    byName.emplace_back(text::PadRight(of(k).person.ThaiName.view(), 10) + code, number);
   }
-  w.Records(kMaster + PersonRecord::kFileName, persons);
-  w.Records(kMaster + PersonalPayRecord::kFileName, personal);
-  w.Records(kMaster + PayrollRecord::kFileName, payroll);
-  w.Records(kMaster + PeriodPayRecord::kFileName, periodPay);
-  w.Records(kMaster + YearRecord::kFileName, years);
-  w.Records(kMaster + PayrollExtraRecord::kFileName, extra);
-  w.Records(kMaster + EmployeeAccessRecord::kFileName, access);
   w.Numbered(kMaster + UserRightsRecord::kFileName, c.rights);
   w.Records(kMaster + BankBranchRecord::kFileName, c.banks);
   w.Records(kMaster + CompanyRecord::kFileName, std::vector<CompanyRecord>{c.record});
@@ -726,7 +794,7 @@ void WriteCompany(const Company& c, StopOnError& errors) {
     tax += Encode(band);
   }
   w.WholeFile(period + TaxParameterRecord::kFileName, tax);
-  w.Records(period + MonthFileName(c.workDate), months);
+  shared(period + MonthFileName(c.workDate), &Employee::month);
 }
 
 // The statuses' index and data files keep the lower-case names the
@@ -793,6 +861,7 @@ void BuildSampleCompany(const std::string& dir, const CompanyBuildOptions& optio
 
   Company c = ReadCompanyText(ReadFile(options.sampleFile));
   for (Employee& e : c.employees) MakePayRecords(c, e);
+  const Staff staff = MakeStaff(c, options.employees);
 
   for (const char* sub : {"PROG", "MASTER", "A"}) fs::create_directories(root / sub);
   fs::create_directories(root / c.periodCode);
@@ -800,7 +869,7 @@ void BuildSampleCompany(const std::string& dir, const CompanyBuildOptions& optio
     EnterFolder inProgramFolder(root / "PROG");
     StopOnError errors;
     platform::ScopedErrorHandler scope(errors);
-    WriteCompany(c, errors);
+    WriteCompany(c, staff, errors);
   }
   LowerCaseStatusFiles(root / "MASTER");
   CopyHelpFiles(options.helpDir, root / "PROG", notes);

@@ -13,6 +13,10 @@ namespace payroll::tools {
 struct CompanyBuildOptions {
   std::string sampleFile;  // the company's description (UTF-8 text)
   std::string helpDir;     // the compiled help files copied into the program folder
+  // The number of employees: 0 for the sample's own; more repeats them
+  // with codes and accounts of their own (company_builder.cpp, MakeStaff),
+  // fewer takes the first ones.
+  long employees = 0;
 };
 
 // The six help files the programs open.

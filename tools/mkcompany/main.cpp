@@ -1,12 +1,14 @@
 // mkcompany: builds the sample company in an empty folder.
 //
-//   mkcompany [--sample FILE] [--help-dir DIR] FOLDER
+//   mkcompany [--sample FILE] [--help-dir DIR] [--employees N] FOLDER
 //
 // FOLDER is made when absent and refused when it holds anything, so that
 // nothing is ever overwritten. FILE is the company's description (by default
 // data/sample/company.txt of the source tree), DIR the compiled help files
-// copied into the program folder (by default those of this build). Two runs
-// on empty folders give the same bytes. Exit status: 0 built, 1 not built,
+// copied into the program folder (by default those of this build). N (1 to
+// 9999999) repeats the sample's employees to N, each copy with a code and an
+// account of its own, for runs over a large staff. Two runs on empty folders
+// with the same arguments give the same bytes. Exit status: 0 built, 1 not built,
 // 2 usage.
 #include <cstdio>
 #include <exception>
@@ -19,7 +21,7 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: mkcompany [--sample FILE] [--help-dir DIR] FOLDER\n", stderr);
+  std::fputs("usage: mkcompany [--sample FILE] [--help-dir DIR] [--employees N] FOLDER\n", stderr);
   return 2;
 }
 
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if ((arg == "--sample" || arg == "--help-dir") && i + 1 < argc) {
       (arg == "--sample" ? options.sampleFile : options.helpDir) = argv[++i];
+    } else if (arg == "--employees" && i + 1 < argc) {
+      const std::string n = argv[++i];
+      if (n.empty() || n.size() > 7 || n.find_first_not_of("0123456789") != std::string::npos || std::stol(n) < 1)
+        return Usage();
+      options.employees = std::stol(n);
     } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
       folder = arg;
     } else {
