@@ -12,9 +12,9 @@
 
 using namespace payroll;
 using namespace payroll::screens;
-using payroll::testing::AddScript;
 using payroll::testing::Attr;
 using payroll::testing::Cells;
+using payroll::testing::ScriptConsole;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct DrivePromptTest : ::testing::Test {
     lib::SetThaiKeyboardDriver(previous);
     platform::ResetCurrentSettings(platform::Settings{});
   }
-  platform::HeadlessConsole h;
+  ScriptConsole h;
   lib::RecordingThaiKeyboard keyboard{true, 1};
   lib::ThaiKeyboardDriver* previous = nullptr;
 };
@@ -79,8 +79,8 @@ TEST_F(BankDiskDrive, KeysNameTheDriveAndAnswerThePrompt) {
       {"\"XB\" \"X/\" \"Y\"", DriveAnswer::Go, 'B', 7},
   };
   for (const Case& c : cases) {
-    platform::HeadlessConsole run;
-    AddScript(run.keys, c.keys);
+    ScriptConsole run;
+    run.Keys(c.keys);
     char drive = 'A';
     EXPECT_EQ(AskForDrive(BankDiskDrivePrompt(), drive), c.answer) << c.keys;
     EXPECT_EQ(drive, c.drive) << c.keys;
@@ -90,7 +90,7 @@ TEST_F(BankDiskDrive, KeysNameTheDriveAndAnswerThePrompt) {
 }
 
 TEST_F(BankDiskDrive, ThePromptOnRow22AndTheSecondKeyAfterX) {
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     const auto& s = h.screen();
     EXPECT_EQ(Cells(s, 22, 5, 51), "           นำแผ่นดิสก์เข้าเครื่อง ระบุ DRIVE (A/X) ");
     EXPECT_EQ(Attr(s, 22, 5), 0x0F);
@@ -101,8 +101,8 @@ TEST_F(BankDiskDrive, ThePromptOnRow22AndTheSecondKeyAfterX) {
     EXPECT_EQ(Attr(s, 22, 57), 0x0F);
     EXPECT_EQ(Attr(s, 22, 75), 0x0F);
   });
-  h.keys.AddText("X");
-  h.keys.AddCheck([&] {
+  h.Keys("\"X\"");
+  h.Check([&] {
     const auto& s = h.screen();
     EXPECT_EQ(Cells(s, 22, 5, 1), " ");  // the prompt's first cell kept, the rest blanked
     EXPECT_EQ(Cells(s, 22, 6, 19), std::string(19, ' '));
@@ -110,14 +110,14 @@ TEST_F(BankDiskDrive, ThePromptOnRow22AndTheSecondKeyAfterX) {
     EXPECT_EQ(Cells(s, 22, 43, 33), std::string(33, ' '));
     EXPECT_EQ(Attr(s, 22, 25), 0x07);
   });
-  h.keys.AddText("B");
-  h.keys.AddCheck([&] {
+  h.Keys("\"B\"");
+  h.Check([&] {
     // Shown again with B: the row blanked from column 5, the second text gone.
     EXPECT_EQ(Cells(h.screen(), 22, 56, 1), "B");
     EXPECT_EQ(Cells(h.screen(), 22, 5, 11), std::string(11, ' '));
     EXPECT_EQ(Cells(h.screen(), 22, 25, 6), "ก์เข้า");  // bytes 21-26 of the prompt
   });
-  h.keys.AddText("Y");
+  h.Keys("\"Y\"");
   // Something on row 22 before: the prompt blanks its 70 columns.
   platform::Locate(22, 1);
   platform::Print(std::string(80, '#'));
@@ -157,8 +157,8 @@ TEST_F(TaxFormsDrive, LettersAfterXOnlyNameTheDriveAndTheExistenceTestHasTheLast
       {"\"XC\" \"X\" {F5} \"Y\"", true, DriveAnswer::Go, 'A', "A", 2},
   };
   for (const TaxCase& c : cases) {
-    platform::HeadlessConsole run;
-    AddScript(run.keys, c.keys);
+    ScriptConsole run;
+    run.Keys(c.keys);
     char drive = 'A';
     std::string asked;
     const auto answer = AskForDrive(TaxFormsDrivePrompt(), drive, [&](char d) {
@@ -174,7 +174,7 @@ TEST_F(TaxFormsDrive, LettersAfterXOnlyNameTheDriveAndTheExistenceTestHasTheLast
 }
 
 TEST_F(TaxFormsDrive, ThePromptCentredOnRow20AndTheKeyboardSwitchedWithServiceTwo) {
-  h.keys.AddCheck([&] {
+  h.Check([&] {
     const auto& s = h.screen();
     EXPECT_EQ(Cells(s, 20, 13, 37), " นำแผ่น Diskette ใส่ในช่องอ่าน (A/X) ");
     EXPECT_EQ(Attr(s, 20, 13), 0x3C);  // 12 on 3
@@ -183,12 +183,12 @@ TEST_F(TaxFormsDrive, ThePromptCentredOnRow20AndTheKeyboardSwitchedWithServiceTw
     EXPECT_EQ(Cells(s, 20, 51, 17), " พร้อมแล้วกด <Y> ");
     EXPECT_EQ(Attr(s, 20, 51), 0x07);
   });
-  h.keys.AddText("X");
-  h.keys.AddCheck([&] {
+  h.Keys("\"X\"");
+  h.Check([&] {
     EXPECT_EQ(Cells(h.screen(), 22, 25, 18), "Drive ที่กำหนดคือ:");
     EXPECT_EQ(Cells(h.screen(), 20, 13, 8), " นำแผ่น ");  // the prompt stays
   });
-  h.keys.AddText("BN");
+  h.Keys("\"BN\"");
   char drive = 'A';
   EXPECT_EQ(AskForDrive(TaxFormsDrivePrompt(), drive), DriveAnswer::Cancel);
   EXPECT_EQ(drive, 'B');

@@ -1,12 +1,15 @@
 // The sample company as the programs will find it: sound indexes that lead
 // from every code to its employee, marked pay records, totals that EMPMAST's
 // own recomputation leaves as they are, the story of the description (who
-// is employed, who may be opened), and the same bytes on every build.
+// is employed, who may be opened), and the same bytes on every build. Then
+// a large staff made from it: copies of its employees, each found by a code
+// and paid into an account of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,104 @@ TEST_F(SampleCompany, TheBrowseListShowsTheStaffInCodeOrder) {
   std::string picked = payroll::lib::BrowseList(1, 9, 10, 10, 0, "รหัส       ชื่อพนักงาน  "_tis, columns, 9, 1);
   EXPECT_EQ(payroll::text::RTrim(picked), "002");
   EXPECT_EQ(h.keys.KeysRead(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// A staff of N: employee k a copy of the sample's employee k modulo 25
+
+class Staff : public ::testing::Test {
+ protected:
+  void Build(long employees) {
+    CompanyBuildOptions options{kSample, kHelp};
+    options.employees = employees;
+    std::vector<std::string> notes;
+    BuildSampleCompany(dir.path() + "/co", options, notes);
+  }
+  fs::path Company() const { return fs::path(dir.path()) / "co"; }
+  TempDir dir{false};
+};
+
+TEST_F(Staff, CopiesOfTheSampleWithCodesAndAccountsOfTheirOwn) {
+  Build(60);
+  InProgramFolder in(Company());
+  const auto persons = ReadRecords<PersonRecord>(kMaster + "J!Person.DAT");
+  const auto payroll = ReadRecords<PayrollRecord>(kMaster + "P!Roll.DAT");
+  ASSERT_EQ(persons.size(), 60u);
+  ASSERT_EQ(payroll.size(), 60u);
+
+  struct Case {
+    std::size_t record;
+    const char* code;
+    const char* account;
+  };
+  const Case cases[] = {
+      {1, "001      ", "1011234567"},  // the first round is the sample itself
+      {26, "001000001", "1010000026"},  // round 1: code 001 and 1, the bank's part and the record number
+      {27, "002000001", "2020000027"},
+      {51, "001000002", "1010000051"},
+      {60, "010000002", "1070000060"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(persons[c.record - 1].EmployeeCode.str(), c.code) << c.record;
+    EXPECT_EQ(payroll[c.record - 1].AccountNumber.str(), c.account) << c.record;
+  }
+
+  // Every code and every account once; apart from them a copy is its
+  // sample employee byte for byte, in every employee file.
+  std::set<std::string> codes, accounts;
+  for (std::size_t k = 0; k < 60; ++k) {
+    EXPECT_TRUE(codes.insert(persons[k].EmployeeCode.str()).second) << k + 1;
+    EXPECT_TRUE(accounts.insert(payroll[k].AccountNumber.str()).second) << k + 1;
+    PersonRecord p = persons[k];
+    PayrollRecord r = payroll[k];
+    p.EmployeeCode = persons[k % 25].EmployeeCode;
+    r.AccountNumber = payroll[k % 25].AccountNumber;
+    EXPECT_EQ(Encode(p), Encode(persons[k % 25])) << k + 1;
+    EXPECT_EQ(Encode(r), Encode(payroll[k % 25])) << k + 1;
+  }
+  auto copies = [](const auto& records, const char* file) {
+    ASSERT_EQ(records.size(), 60u) << file;
+    for (std::size_t k = 25; k < 60; ++k) EXPECT_EQ(Encode(records[k]), Encode(records[k % 25])) << file << " " << k + 1;
+  };
+  copies(ReadRecords<PersonalPayRecord>(kMaster + "P!PerPay.DAT"), "P!PerPay.DAT");
+  copies(ReadRecords<PeriodPayRecord>(kMaster + "P!Pay.DAT"), "P!Pay.DAT");
+  copies(ReadRecords<YearRecord>(kMaster + "P!MperY.DAT"), "P!MperY.DAT");
+  copies(ReadRecords<PayrollExtraRecord>(kMaster + "P!Roll2.DAT"), "P!Roll2.DAT");
+  copies(ReadRecords<EmployeeAccessRecord>(kMaster + "P!order.DAT"), "P!order.DAT");
+  copies(ReadRecords<MonthRecord>(kPeriod + "P!Month.05"), "P!Month.05");
+}
+
+TEST_F(Staff, EveryCopyIsFoundByItsCodeInSoundIndexes) {
+  Build(130);
+  InProgramFolder in(Company());
+  auto& files = CurrentFiles();
+  ASSERT_TRUE(Ok(files.Open(1, kMaster + "J!Record.INX", FileMode::Random, payroll::lib::IndexRecordLength(9))));
+  ASSERT_TRUE(Ok(files.Open(2, kMaster + "J!Record.DAT", FileMode::Random, 4)));
+  ASSERT_TRUE(Ok(files.Open(3, kMaster + "J!Sorted.INX", FileMode::Random, payroll::lib::IndexRecordLength(19))));
+  for (int index : {1, 3}) {
+    const auto report = payroll::lib::CheckIndex(files, index, {true});
+    EXPECT_TRUE(report.ok()) << index << ": " << (report.problems.empty() ? "" : report.problems.front());
+    EXPECT_EQ(report.entries.size(), 130u) << index;
+  }
+  const auto persons = ReadRecords<PersonRecord>(kMaster + "J!Person.DAT");
+  ASSERT_EQ(persons.size(), 130u);
+  for (std::size_t k = 0; k < persons.size(); ++k) {
+    std::int32_t record = 0;
+    std::int16_t status = -1;
+    payroll::lib::IndexOp(1, payroll::lib::kIndexFind, persons[k].EmployeeCode.trimmed(), record, status);
+    ASSERT_EQ(status, payroll::lib::kIndexDone) << k + 1;
+    std::string bytes;
+    ASSERT_TRUE(Ok(files.Get(2, record, bytes)));
+    EXPECT_EQ(Decode<RecordNumberEntry>(bytes).PersonNumber, static_cast<std::int32_t>(k + 1));
+  }
+}
+
+TEST_F(Staff, FewerEmployeesThanTheSampleAreItsFirstOnes) {
+  Build(10);
+  InProgramFolder in(Company());
+  const auto persons = ReadRecords<PersonRecord>(kMaster + "J!Person.DAT");
+  ASSERT_EQ(persons.size(), 10u);
+  EXPECT_EQ(persons.back().EmployeeCode.trimmed(), "010");
 }
 
 }  // namespace
