@@ -81,41 +81,33 @@ DriveAnswer AskForDrive(const DrivePrompt& p, char& drive, const std::function<b
 }
 
 DrivePrompt BankDiskDrivePrompt() {
-  DrivePrompt p;
-  p.row = 22;
-  p.column = 5;
-  p.blankColumn = 5;
-  p.blankWidth = 70;
-  p.text = std::string(kBankDiskText);
-  p.textForeground = 15;
-  p.textBackground = 0;
-  p.ready = std::string(kBankDiskReady);
-  p.readyForeground = 15;
-  p.readyBackground = 0;
-  p.beeps = 2;
-  p.keyboardService = 1;
-  p.secondText = std::string(kDriveIs);
-  p.cancelKeys = "N";
-  p.lettersThatEnd = "YN";
-  return p;
+  return {.row = 22,
+          .column = 5,
+          .blankColumn = 5,
+          .blankWidth = 70,
+          .text = std::string(kBankDiskText),
+          .ready = std::string(kBankDiskReady),
+          .beeps = 2,
+          .keyboardService = 1,
+          .secondText = std::string(kDriveIs),
+          .cancelKeys = "N",
+          .lettersThatEnd = "YN"};
 }
 
 DrivePrompt TaxFormsDrivePrompt() {
-  DrivePrompt p;
-  p.text = std::string(kTaxFormsText);
-  p.ready = std::string(kTaxFormsReady);
-  p.row = 20;
-  p.column = static_cast<int>(80 - p.ready.size() - p.text.size()) / 2;
-  p.textForeground = 12;
-  p.textBackground = 3;
-  p.readyForeground = 7;
-  p.readyBackground = 0;
-  p.beeps = 0;
-  p.keyboardService = 2;
-  p.secondText = std::string(kDriveIs);
-  p.cancelKeys = "N\x1b";
-  p.lettersThatEnd = "";
-  return p;
+  const std::string text(kTaxFormsText), ready(kTaxFormsReady);
+  return {.row = 20,
+          .column = static_cast<int>(80 - ready.size() - text.size()) / 2,
+          .text = text,
+          .textForeground = 12,
+          .textBackground = 3,
+          .ready = ready,
+          .readyForeground = 7,
+          .readyBackground = 0,
+          .keyboardService = 2,
+          .secondText = std::string(kDriveIs),
+          .cancelKeys = "N\x1b",
+          .lettersThatEnd = ""};
 }
 
 }  // namespace payroll::screens
