@@ -65,6 +65,7 @@ void InitWindowSystem(int mode) {
   if (mode == 0 || mode == 1) {
     l.stack.clear();
     l.used = 0;
+    platform::CurrentScreen().CloseAllWindowAreas();
   }
   SetBadEntryReporter([](int row, int col, std::string_view part, float& status) {
     ShowKeyAgainMessage(part, row, col, status);
@@ -106,6 +107,7 @@ void PushScreenRect(int top, int left, int bottom, int right) {
   w.bytes = 2 * static_cast<int>(w.cells.size()) + kRecordOverhead;
   L().used += w.bytes;
   L().stack.push_back(std::move(w));
+  platform::CurrentScreen().OpenWindowArea({top, left, bottom, right});
 }
 
 void PopScreenRect(int top, int left, int bottom, int right) {
@@ -115,6 +117,7 @@ void PopScreenRect(int top, int left, int bottom, int right) {
   l.stack.pop_back();
   l.used -= w.bytes;
   auto& s = platform::CurrentScreen();
+  s.CloseWindowArea();
   std::size_t i = 0;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right && i < w.cells.size(); ++c) s.Put(r, c, w.cells[i++]);

@@ -33,7 +33,8 @@ void SetRowAttr(int row, int first, int last, int attr);
 void BiosClearRect(int top, int left, int bottom, int right);
 void GetCursorPos(int& row, int& col);
 
-// Saves the rectangle and the cursor on the stack.
+// Saves the rectangle and the cursor on the stack; the rectangle is the
+// screen's newest window area until it is popped.
 void PushScreenRect(int top, int left, int bottom, int right);
 // Writes the cells of the newest saved rectangle back into the rectangle
 // and takes it off the stack.

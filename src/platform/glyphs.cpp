@@ -70,30 +70,50 @@ RenderedRow RenderRow(const Screen& screen, int row, MarkStyle style) {
   out.glyphs.reserve(kScreenCols);
   int owed = 0;        // columns lost to joined marks, not yet made up
   int lastMarks = 0;   // marks already on the last glyph
+  int blankRun = 0;    // blank cells just before this one
+  bool haveBase = false;
+  Cell base;           // the last cell that is not a mark
+  int baseWindow = 0;
+  auto makeUp = [&](std::uint8_t attr) {
+    for (; owed > 0; --owed) out.glyphs.push_back(Glyph{U" ", attr});
+  };
   for (int col = 0; col < kScreenCols; ++col) {
     Cell c = screen.At(row, col);
+    int window = screen.WindowOf(row, col);
+    // A line, another colour or another window must stand at its own
+    // column: the lost columns come back before it.
+    bool boundary = haveBase && (c.line || c.attr != base.attr || window != baseWindow);
     if (IsMarkCell(c)) {
-      if (style == MarkStyle::Joined && !out.glyphs.empty() && lastMarks < kMaxMarksPerGlyph) {
+      // A mark joins only a letter of its own colour and window.
+      bool joins = style == MarkStyle::Joined && haveBase && !out.glyphs.empty() && lastMarks < kMaxMarksPerGlyph &&
+                   !base.line && !boundary;
+      if (joins) {
         out.glyphs.back().chars += GlyphOf(c);
         ++lastMarks;
         ++owed;
         out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size()) - 1;
-        continue;
+      } else {
+        if (boundary) makeUp(base.attr);
+        out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size());
+        out.glyphs.push_back(Glyph{std::u32string{U' ', GlyphOf(c)}, c.attr});
+        lastMarks = 1;
       }
-      out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size());
-      out.glyphs.push_back(Glyph{std::u32string{U' ', GlyphOf(c)}, c.attr});
-      lastMarks = 1;
+      blankRun = 0;
       continue;
     }
+    bool blank = IsBlankGlyph(c);
+    // So must the first cell after a run of blanks (a single blank between
+    // words is no run).
+    if (boundary || (!blank && blankRun >= 2)) makeUp(base.attr);
     out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size());
     out.glyphs.push_back(Glyph{std::u32string(1, GlyphOf(c)), c.attr});
     lastMarks = 0;
-    if (owed > 0 && IsBlankGlyph(c)) {
-      for (; owed > 0; --owed) out.glyphs.push_back(Glyph{U" ", c.attr});
-    }
+    blankRun = blank ? blankRun + 1 : 0;
+    base = c;
+    baseWindow = window;
+    haveBase = true;
   }
-  std::uint8_t endAttr = screen.At(row, kScreenCols - 1).attr;
-  for (; owed > 0; --owed) out.glyphs.push_back(Glyph{U" ", endAttr});
+  makeUp(screen.At(row, kScreenCols - 1).attr);
   return out;
 }
 

@@ -12,10 +12,14 @@
 //   DBh-DEh, FCh-FFh       the code page 437 blocks and signs
 //
 // Thai marks (TIS-620 D1h, D4h-DAh, E7h-EEh) take a cell each in the
-// screen. Joined, a mark is drawn on the character before it, and the
-// column it leaves is made up at the next blank of the row (or at the end
-// of the row), so that every later column stays where it is. Separate, each
-// mark is drawn on a blank of its own.
+// screen. Separate, each mark is drawn on a blank of its own. Joined, a mark
+// is drawn on the letter before it when that letter has the mark's colour
+// and window (else on a blank of its own), and the columns the marks leave
+// are made up as blanks at the latest before the next cell that must stand
+// at its own column: a line-drawing cell, a cell of another colour or of
+// another window, the first cell after a run of two or more blanks, or the
+// end of the row. So frames, boxes, fields and pop-ups keep the 80-column
+// grid, and the words of a Thai text keep their single blanks.
 #pragma once
 
 #include <array>

@@ -85,6 +85,30 @@ void Screen::Print(std::string_view bytes, bool line) {
   ++version_;
 }
 
+void Screen::OpenWindowArea(WindowArea area) {
+  windows_.push_back(area);
+  ++version_;
+}
+
+void Screen::CloseWindowArea() {
+  if (windows_.empty()) return;
+  windows_.pop_back();
+  ++version_;
+}
+
+void Screen::CloseAllWindowAreas() {
+  windows_.clear();
+  ++version_;
+}
+
+int Screen::WindowOf(int row, int col) const {
+  for (std::size_t i = windows_.size(); i-- > 0;) {
+    const WindowArea& w = windows_[i];
+    if (row >= w.top && row <= w.bottom && col >= w.left && col <= w.right) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 void Screen::Clear() {
   cells_.fill(Cell{' ', Attribute(), false});
   cursor_ = 0;

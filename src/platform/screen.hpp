@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace payroll::platform {
 
@@ -29,6 +30,12 @@ struct Cell {
   std::uint8_t attr = 0x07;
   bool line = false;  // drawn as a line-drawing character
   bool operator==(const Cell&) const = default;
+};
+
+// The rectangle (inclusive, 0-based) of an open pop-up window.
+struct WindowArea {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const WindowArea&) const = default;
 };
 
 // The one colour rule of every program: foreground 0-15 (+ 16 blinks),
@@ -77,6 +84,15 @@ class Screen {
   // Blanks every cell in the current colour and puts the cursor home.
   void Clear();
 
+  // Pop-up windows, newest last: a cell belongs to the newest open window
+  // whose area holds it. WindowOf gives 0 for a cell of no window, else 1 +
+  // the window's place in the list.
+  void OpenWindowArea(WindowArea area);
+  void CloseWindowArea();  // the newest; nothing when none is open
+  void CloseAllWindowAreas();
+  const std::vector<WindowArea>& WindowAreas() const { return windows_; }
+  int WindowOf(int row, int col) const;
+
   const std::array<Cell, kScreenCells>& Cells() const { return cells_; }
   // Counts every change, so that a renderer can tell whether to redraw.
   std::uint64_t Version() const { return version_; }
@@ -86,6 +102,7 @@ class Screen {
   void Scroll(int lines, int top, int left, int bottom, int right, std::uint8_t fill, bool up);
 
   std::array<Cell, kScreenCells> cells_{};
+  std::vector<WindowArea> windows_;
   int cursor_ = 0;  // linear offset; kScreenCells once output passed the last cell
   bool cursorVisible_ = true;
   int fg_ = 7;

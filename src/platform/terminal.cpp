@@ -136,8 +136,10 @@ struct Terminal::Impl {
     }
     tooSmall = false;
     if (redrawAll) werase(stdscr);
+    // Where a row's lost mark columns are made up depends on the windows.
+    const bool windowsMoved = shown.WindowAreas() != drawn.WindowAreas();
     for (int r = 0; r < kScreenRows; ++r) {
-      bool same = !redrawAll;
+      bool same = !redrawAll && !windowsMoved;
       for (int c = 0; same && c < kScreenCols; ++c) same = shown.At(r, c) == drawn.At(r, c);
       if (same) continue;
       RenderedRow row = RenderRow(shown, r, marks);

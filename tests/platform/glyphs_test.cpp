@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "text/tis620.hpp"
@@ -49,11 +50,15 @@ TEST(Glyphs, ThaiMarksJoinedOrSeparateKeepLaterColumnsInPlace) {
     MarkStyle style;
     std::vector<std::string> columns;  // the first terminal columns
   } cases[] = {
-      // A mark joins the letter before it; the column it leaves comes back at the next blank.
-      {"กั X", MarkStyle::Joined, {"กั", " ", " ", "X"}},
+      // A mark joins the letter before it; the column it leaves comes back
+      // after a run of blanks, so the word after the run keeps its column.
+      {"กั  X", MarkStyle::Joined, {"กั", " ", " ", " ", "X"}},
       {"กั X", MarkStyle::Separate, {"ก", " ั", " ", "X"}},
+      // A single blank between words is no run: the words stay together.
+      {"กั X", MarkStyle::Joined, {"กั", " ", "X", " "}},
+      {"บริษัท สยาม", MarkStyle::Joined, {"บ", "ริ", "ษั", "ท", " ", "ส", "ย", "า", "ม", " ", " "}},
       // Two marks on one letter leave two columns, made up together.
-      {"กั่ข X", MarkStyle::Joined, {"กั่", "ข", " ", " ", " ", "X"}},
+      {"กั่ข  X", MarkStyle::Joined, {"กั่", "ข", " ", " ", " ", " ", "X"}},
       // A mark in the first column has no letter before it.
       {"ัก", MarkStyle::Joined, {" ั", "ก", " "}},
       // Without marks nothing moves.
@@ -68,6 +73,83 @@ TEST(Glyphs, ThaiMarksJoinedOrSeparateKeepLaterColumnsInPlace) {
     EXPECT_EQ(row.glyphs.size(), 80u) << c.cells;
     EXPECT_EQ(Columns(row, c.columns.size()), c.columns) << c.cells;
   }
+}
+
+// The cells that must keep their columns: lines, another colour, another
+// window. Each case writes Thai with marks and then such a cell at column 3.
+TEST(Glyphs, LostColumnsAreMadeUpBeforeACellThatKeepsItsColumn) {
+  const std::string word = *payroll::text::Utf8ToTis("กัข");  // cells 0-2, one mark
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> draw;  // draws the cell of column 3
+    std::vector<std::string> columns;
+  } cases[] = {
+      {"line", [](Screen& s) { s.Write(0, 3, "\xB3", 0x07, true); }, {"กั", "ข", " ", "│"}},
+      {"colour", [](Screen& s) { s.Write(0, 3, "X", 0x70); }, {"กั", "ข", " ", "X"}},
+      {"window",
+       [](Screen& s) {
+         s.OpenWindowArea({0, 3, 5, 20});
+         s.Write(0, 3, "X", 0x07);
+       },
+       {"กั", "ข", " ", "X"}},
+      // A mark of another colour, in another window or after a line is not
+      // carried over: it keeps a column of its own.
+      {"mark of another colour", [](Screen& s) { s.Write(0, 3, "\xD1", 0x70); }, {"กั", "ข", " ", " ั"}},
+      {"mark in a window",
+       [](Screen& s) {
+         s.OpenWindowArea({0, 3, 5, 20});
+         s.Write(0, 3, "\xD1", 0x07);
+       },
+       {"กั", "ข", " ", " ั"}},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.Write(0, 0, word, 0x07);
+    c.draw(s);
+    RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
+    EXPECT_EQ(row.glyphs.size(), 80u) << c.what;
+    EXPECT_EQ(Columns(row, c.columns.size()), c.columns) << c.what;
+    EXPECT_EQ(row.columnOf[3], 3) << c.what;
+  }
+  Screen s;
+  s.Write(0, 0, "\xB3\xD1", 0x07, true);  // a line cell, then a mark written as text
+  s.Write(0, 1, "\xD1", 0x07);
+  EXPECT_EQ(Columns(RenderRow(s, 0, MarkStyle::Joined), 2), (std::vector<std::string>{"│", " ั"}));
+}
+
+// A pop-up over Thai text: on every row both frame edges stand at their
+// columns, whatever the marks to their left and inside.
+TEST(Glyphs, APopUpOverThaiRowsKeepsBothFrameEdges) {
+  Screen s;
+  const std::string menu = *payroll::text::Utf8ToTis(" 1040000  EMPMAST   ข้อมูลเงินเดือนพนักงาน ที่นี่ ");
+  const std::string bank = *payroll::text::Utf8ToTis(" 1 ธ.กรุงศรีฯ สิ่งนี้");
+  for (int r = 0; r < 12; ++r) s.Write(r, 2, menu, 0x07);
+  s.OpenWindowArea({2, 30, 9, 60});
+  for (int r = 2; r <= 9; ++r) {
+    s.Write(r, 31, std::string(29, ' '), 0x07);
+    if (r > 2 && r < 9) s.Write(r, 32, bank, 0x07);
+  }
+  s.Write(2, 30, "\xDA" + std::string(29, '\xC4') + "\xBF", 0x07, true);
+  s.Write(9, 30, "\xC0" + std::string(29, '\xC4') + "\xD9", 0x07, true);
+  for (int r = 3; r < 9; ++r) {
+    s.Write(r, 30, "\xB3", 0x07, true);
+    s.Write(r, 60, "\xB3", 0x07, true);
+  }
+  for (int r = 0; r < 12; ++r) {
+    RenderedRow row = RenderRow(s, r, MarkStyle::Joined);
+    ASSERT_EQ(row.glyphs.size(), 80u) << r;
+    if (r < 2 || r > 9) continue;
+    EXPECT_EQ(row.columnOf[30], 30) << r;
+    EXPECT_EQ(row.columnOf[60], 60) << r;
+    std::string left, right;
+    for (char32_t ch : row.glyphs[30].chars) left += EncodeUtf8(ch);
+    for (char32_t ch : row.glyphs[60].chars) right += EncodeUtf8(ch);
+    EXPECT_TRUE(left == "│" || left == "┌" || left == "└") << r << ": " << RowUtf8(row);
+    EXPECT_TRUE(right == "│" || right == "┐" || right == "┘") << r << ": " << RowUtf8(row);
+  }
+  // Closed, the rows are the menu's again.
+  s.CloseWindowArea();
+  EXPECT_EQ(s.WindowOf(5, 40), 0);
 }
 
 TEST(Glyphs, LostColumnsAreMadeUpAtTheRowEndWithoutABlank) {
@@ -86,12 +168,15 @@ TEST(Glyphs, LostColumnsAreMadeUpAtTheRowEndWithoutABlank) {
 
 TEST(Glyphs, CursorColumnFollowsTheJoinedMarks) {
   Screen s;
-  s.Write(0, 0, *payroll::text::Utf8ToTis("ที่นี่ x"), 0x07);
+  s.Write(0, 0, *payroll::text::Utf8ToTis("ที่นี่ x  y"), 0x07);
   RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
-  // ท ี ่ น ี ่ ' ' x: 8 cells, 4 marks; x stays in column 7 once the blank makes them up.
+  // ท ี ่ น ี ่ ' ' x ' ' ' ' y: 4 marks; x follows the word at column 3,
+  // y stands at its own column 10 after the run of blanks.
   EXPECT_EQ(row.columnOf[3], 1);
-  EXPECT_EQ(row.columnOf[7], 7);
-  EXPECT_EQ(Columns(row, 8)[7], "x");
+  EXPECT_EQ(row.columnOf[7], 3);
+  EXPECT_EQ(Columns(row, 4)[3], "x");
+  EXPECT_EQ(row.columnOf[10], 10);
+  EXPECT_EQ(Columns(row, 11)[10], "y");
 }
 
 TEST(FrameFormat, HeaderRowsOfEightyCharactersThenAttributes) {
