@@ -1,5 +1,6 @@
 #include "frame/program_frame.hpp"
 
+#include <cstdio>
 #include <optional>
 
 #include "lib/dates.hpp"
@@ -26,15 +27,20 @@ using platform::CurrentFiles;
 using platform::FileMode;
 using platform::Outcome;
 
-// The program cannot know whose work it is doing: it says so and ends
+// The program cannot know whose work it is doing: it says so, on the screen
+// and on standard error (the screen goes when the program ends), and ends
 // without touching a file.
-[[noreturn]] void EndWithoutContext() {
+[[noreturn]] void EndWithoutContext(const std::string& program) {
+  const std::string thai = " ไม่มีข้อมูลผู้ใช้: เริ่มโปรแกรมจากเมนู"_tis;
+  const std::string english = " no user context: start the program from the menu";
+  std::fprintf(stderr, "%s:%s (MAINMENU in the company's PROG folder)\n", program.c_str(), english.c_str());
   platform::Locate(24, 1);
   platform::Color(15, 4);
-  platform::Print(text::PadRight(" ไม่มีข้อมูลผู้ใช้: เริ่มโปรแกรมจากเมนู"_tis, 80));
+  platform::Print(text::PadRight(thai, 80));
   platform::Locate(25, 1);
-  platform::Print(text::PadRight(" no user context: start the program from the menu", 80));
+  platform::Print(text::PadRight(english, 80));
   platform::Color(7, 0);
+  platform::ShowCursor(false);
   platform::CurrentConsole().Pause(3);
   throw platform::EndProgramSignal{1};
 }
@@ -81,6 +87,12 @@ void RunExitStep(ExitStep step, const FrameState& s) {
 }
 
 }  // namespace
+
+int TakeEndedOnError() {
+  auto v = platform::GetEnv(kEndedOnErrorVariable);
+  platform::UnsetEnv(kEndedOnErrorVariable);
+  return v ? static_cast<int>(text::Val(*v)) : 0;
+}
 
 void Require(Outcome o) {
   if (o != Outcome::Done) throw platform::ResumeAtExitSignal{};
@@ -168,10 +180,12 @@ void RunProgramFrame(const ProgramDescription& p) {
   lib::InitWindowSystem(1);
   s.WorkDate = lib::TodayBE();
 
+  (void)TakeEndedOnError();
   lib::GetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
                       s.RoundingSetting);
+  lib::SetErrorMessageLanguage(s.LanguageFlag);
   std::string period = lib::PayMonthDirName();
-  if (period.empty()) EndWithoutContext();
+  if (period.empty()) EndWithoutContext(p.Name);
   s.PeriodFolder = "..\\" + period + "\\";
   s.PayMonth = PayMonthOfPeriodCode(period);
   s.CompanyLine = platform::CurrentSettings().Text(s.LanguageFlag ? "company_line_en" : "company_line_th");
@@ -198,8 +212,11 @@ void RunProgramFrame(const ProgramDescription& p) {
         }
       }
     }
-  } catch (const platform::ResumeAtExitSignal&) {
-    // A fatal error the user did not retry: the exit steps still run.
+  } catch (const platform::ResumeAtExitSignal& r) {
+    // A fatal error the user did not retry: the exit steps still run, and
+    // the next program learns which error it was.
+    int number = r.error.number != 0 ? r.error.number : lib::GivenUpError();
+    if (number != 0) platform::SetEnv(kEndedOnErrorVariable, std::to_string(number));
   }
   RunExit(p, s);
 }

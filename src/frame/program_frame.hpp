@@ -64,6 +64,14 @@ struct ProgramDescription {
 // exit path (throws ResumeAtExitSignal).
 void Require(platform::Outcome o);
 
+// A program that takes its exit path because of an error hands the error
+// number on in this variable, so that the menu can say the program ended
+// on it. Every program starts without it.
+inline constexpr const char* kEndedOnErrorVariable = "PAYROLL_ENDED_ON_ERROR";
+// The number the program before left there (0: none); the variable is
+// taken off.
+int TakeEndedOnError();
+
 // The pay month "MM-YYYY" of a period code "Y2547M05".
 std::string PayMonthOfPeriodCode(std::string_view periodCode);
 // "MM-YYYY" with a month 01-12 and four digits; anything else is no month.

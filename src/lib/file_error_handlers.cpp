@@ -17,6 +17,23 @@ using platform::ErrorAction;
 constexpr auto kInUse = " ระบบแฟ้มงานถูกใช้อยู่ "_tis;
 constexpr auto kPleaseWait = " Please Wait ! "_tis;
 
+bool g_english = false;
+int g_givenUp = 0;
+
+// The file-in-use text in the user's language.
+std::string InUseText(bool english) { return english ? std::string(" File In Use ") : std::string(kInUse); }
+
+// The choices after a message, in the user's language.
+std::string RetryChoice() { return g_english ? std::string(": [R]etry / Esc = give up ") : ": กด [R]etry / Esc = เลิก "_tis.str(); }
+std::string EscChoice() { return g_english ? std::string(": Esc = give up ") : ": กด Esc = เลิก "_tis.str(); }
+
+// The error's name for a message, "(path not found) "; "" for a number
+// without one.
+std::string NameSuffix(int number, bool english) {
+  std::string name = platform::ErrorName(number, english);
+  return name.empty() ? std::string() : "(" + name + ") ";
+}
+
 // 3000 Hz, 2000 Hz, a pause, 3000 Hz: the attention call before a prompt.
 void SoundAlarm() {
   platform::Console& c = platform::CurrentConsole();
@@ -26,26 +43,17 @@ void SoundAlarm() {
   c.Tone(3000, 2);
 }
 
-// A notice at row 25, column 5 in 9 on 2 for the two-tone pause, then the
-// n + 1 saved cells come back.
-void FlashOnRow25(std::string_view notice, int n) {
-  SavedCells saved;
-  SaveRestoreScreenRow(25, 5, n, 0, saved);
-  platform::Locate(25, 5);
-  platform::Color(9, 2);
-  platform::Print(notice);
-  platform::Color(7, 0);
-  BeepPause(1);
-  SaveRestoreScreenRow(25, 5, n, 1, saved);
-}
+// A notice at row 25, column 5 in 9 on 2 for the two-tone pause, on the
+// row cleared for it.
+void FlashOnRow25(std::string_view notice) { FlashOnClearedRow(25, 5, notice, 9, 2); }
 
-void FlashPleaseWait() { FlashOnRow25(kPleaseWait, static_cast<int>(kPleaseWait.size) - 1); }
+void FlashPleaseWait() { FlashOnRow25(kPleaseWait); }
 
 // Shows a prompt of segments (text, foreground) on background 12 at row 25
-// from col, waits for one of keys or Esc and puts the cells back. Returns
-// true for the first key, false for Esc (with anyKey: waits for any key and
-// returns false).
-// The whole width of the prompt is saved, however long it is.
+// from col (earlier when it would pass column 80), on the row cleared for
+// it, waits for one of keys or Esc and puts the row back. Returns true for
+// the first key, false for Esc (with anyKey: waits for any key and returns
+// false).
 struct Segment {
   std::string text;
   int foreground;
@@ -53,9 +61,8 @@ struct Segment {
 bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys, bool anyKey = false) {
   std::size_t width = 0;
   for (const auto& s : segments) width += s.text.size();
-  int count = static_cast<int>(std::min<std::size_t>(width, 81 - col));
-  SavedCells saved;
-  SaveRestoreScreenRow(25, col, std::max(count - 1, 0), 0, saved);
+  col = std::max(1, std::min(col, 81 - static_cast<int>(width)));
+  ClearedRow cleared(25);
   platform::Locate(25, col);
   for (const auto& s : segments) {
     platform::Color(s.foreground, 12);
@@ -69,14 +76,21 @@ bool Prompt(int col, const std::vector<Segment>& segments, std::string_view keys
     std::string key;
     WaitForKeyIn(keys, position, key);
   }
-  SaveRestoreScreenRow(25, col, std::max(count - 1, 0), 1, saved);
   return !anyKey && !keys.empty() && position == 1;
+}
+
+// The prompt's segments after a message: "R" picked out in 15 on 12.
+std::vector<Segment> WithChoices(std::string message, bool retryable, int foreground) {
+  if (!retryable) return {{message + EscChoice(), foreground}};
+  std::string choice = RetryChoice();
+  std::size_t r = choice.find("[R]") + 1;
+  return {{message + choice.substr(0, r), foreground}, {"R", 15}, {choice.substr(r + 1), foreground}};
 }
 
 // The index routines' own notices on the screen.
 class ScreenIndexNotices : public IndexNotices {
  public:
-  void DataFileInUse() override { FlashOnRow25(kInUse, 50); }
+  void DataFileInUse() override { FlashOnRow25(InUseText(g_english)); }
   void CreatingIndex(std::string_view name, int keyLength) override {
     SaveRestoreScreenRow(17, 25, 53, 0, row17_);
     SaveRestoreScreenRow(18, 25, 53, 0, row18_);
@@ -107,14 +121,16 @@ ErrorAction IndexFileErrorHandler::OnError(const platform::PlatformError& e) {
     count += 1;
     if (count < 6) return ErrorAction::Retry;
     SoundAlarm();
-    bool retry = Prompt(5, {{std::string(kInUse) + ": กด ["_tis.str(), 10}, {"R", 15}, {"]etry ", 10}}, "r");
-    if (retry) return ErrorAction::Retry;  // the count stays: a new refusal prompts at once
+    if (Prompt(5, WithChoices(InUseText(g_english), true, 10), "r")) return ErrorAction::Retry;  // the count stays: a new refusal prompts at once
     count = 99;
+    g_givenUp = e.number;
     return ErrorAction::Skip;
   }
   SoundAlarm();
-  std::string text = "  มีสิ่งผิดปกติ หมายเลข "_tis.str() + text::Str(e.number) + " " +
-                     ": กด [R]etry / Esc = หยุดการทำงาน "_tis.str();
+  std::string text = (g_english ? std::string("  Error number ") : "  มีสิ่งผิดปกติ หมายเลข "_tis.str()) +
+                     text::Str(e.number) + " " + NameSuffix(e.number, g_english) +
+                     (g_english ? std::string(": [R]etry / Esc = stop the program ")
+                                : ": กด [R]etry / Esc = หยุดการทำงาน "_tis.str());
   if (Prompt(15, {{text, 8}}, "r")) return ErrorAction::Retry;
   return ErrorAction::EndProgram;
 }
@@ -126,7 +142,7 @@ void InstallIndexFileErrorHandler() {
 
 std::int16_t& LockRetryCount() { return g_lockRetryCount; }
 
-std::string ModuleErrorMessage(int number, bool& retryable) {
+std::string ModuleErrorMessage(int number, bool english, bool& retryable) {
   struct Entry {
     int number;
     const char* text;
@@ -142,23 +158,30 @@ std::string ModuleErrorMessage(int number, bool& retryable) {
       {71, " Disk Not Ready ", true},        {72, " Disk-Media Error ", true},
       {75, " Path/File access error ", true},
   };
+  // The texts of the table are English: in English they name the error
+  // themselves, in Thai the Thai name follows.
+  std::string name = NameSuffix(number, english);
   if (number == platform::err::kFileInUse) {
     retryable = true;
-    return std::string(kInUse);
+    return InUseText(english);
   }
   for (const auto& t : table) {
     if (t.number == number) {
       retryable = t.retry;
-      return t.text;
+      return english ? std::string(t.text) : t.text + name;
     }
   }
   retryable = true;
-  return " Some Error Happen !!!  " + text::Str(number) + " ";
+  return " Some Error Happen !!!  " + text::Str(number) + " " + name;
 }
+
+void SetErrorMessageLanguage(int languageFlag) { g_english = languageFlag != 0; }
+
+int GivenUpError() { return g_givenUp; }
 
 ErrorAction ModuleErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
-  std::string message = ModuleErrorMessage(e.number, retryable);
+  std::string message = ModuleErrorMessage(e.number, g_english, retryable);
   bool inUse = e.number == platform::err::kFileInUse;
   if (inUse) {
     FlashPleaseWait();
@@ -167,22 +190,19 @@ ErrorAction ModuleErrorHandler::OnError(const platform::PlatformError& e) {
   }
   SoundAlarm();
   g_lockRetryCount = 0;
-  std::vector<Segment> segments{{message, 10}};
-  if (retryable) {
-    segments.push_back({": กด ["_tis.str(), 10});
-    segments.push_back({"R", 15});
-    segments.push_back({"]etry", 10});
-  }
-  if (Prompt(1, segments, retryable ? "R" : "")) return ErrorAction::Retry;
+  if (Prompt(1, WithChoices(message, retryable, 10), retryable ? "R" : "")) return ErrorAction::Retry;
   g_lockRetryCount = 99;
+  g_givenUp = e.number;
   return inUse ? ErrorAction::Skip : ErrorAction::ResumeAtExit;
 }
 
 ErrorAction ReportingErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
-  std::string message = ModuleErrorMessage(e.number, retryable);
+  std::string message = ModuleErrorMessage(e.number, g_english, retryable) +
+                        (g_english ? std::string(": press any key ") : ": กดแป้นใด ๆ "_tis.str());
   SoundAlarm();
   Prompt(1, {{message, 10}}, "", true);
+  g_givenUp = e.number;
   return ErrorAction::ResumeAtExit;
 }
 

@@ -1,5 +1,8 @@
 // The two file-error handlers on the bottom row.
 //
+// Every prompt names the error in the user's language and shows both
+// choices (R where retrying makes sense, and Esc) on row 25, cleared for it.
+//
 // IndexFileErrorHandler is the library's own: the index routines and the
 // browse list make it active while they work (IndexHandlerScope). A refused
 // lock is retried by itself five times, each after a please-wait flash,
@@ -35,9 +38,19 @@ class IndexFileErrorHandler : public platform::ErrorHandler {
 // test it for 99 right after a locked operation.
 std::int16_t& LockRetryCount();
 
+// The language of the handlers' messages (the user context's flag: 1
+// English, else Thai); Thai until it is set.
+void SetErrorMessageLanguage(int languageFlag);
+
 // The message the module handler shows for an error number, and whether
-// "R" is offered.
-std::string ModuleErrorMessage(int number, bool& retryable);
+// "R" is offered: the handler's text for the number, followed by the
+// error's name where the text does not give it in that language.
+std::string ModuleErrorMessage(int number, bool english, bool& retryable);
+
+// The number of the last error that the user gave up at a prompt of a
+// handler (0: none), so that a program that takes
+// its exit path after a skipped step can say why.
+int GivenUpError();
 
 class ModuleErrorHandler : public platform::ErrorHandler {
  public:

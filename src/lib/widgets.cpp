@@ -83,6 +83,28 @@ void FlashMessage(int row, int col, std::string_view text) {
   Flash(row, col, static_cast<int>(text.size()) + 2, shown);
 }
 
+ClearedRow::ClearedRow(int row) : row_(row) {
+  const auto& s = platform::CurrentScreen();
+  cursorRow_ = s.CursorRow();
+  cursorCol_ = s.CursorCol();
+  SaveRestoreScreenRow(row, 1, platform::kScreenCols - 1, 0, saved_);
+  platform::CurrentScreen().Write(row - 1, 0, std::string(platform::kScreenCols, ' '), 0x07);
+}
+
+ClearedRow::~ClearedRow() {
+  SaveRestoreScreenRow(row_, 1, platform::kScreenCols - 1, 1, saved_);
+  platform::CurrentScreen().Locate(cursorRow_, cursorCol_);
+}
+
+void FlashOnClearedRow(int row, int col, std::string_view text, int fg, int bg, float halfSeconds) {
+  ClearedRow cleared(row);
+  platform::Locate(row, col);
+  platform::Color(fg, bg);
+  platform::Print(text);
+  platform::Color(7, 0);
+  BeepPause(halfSeconds);
+}
+
 void ShowKeyAgainMessage(std::string_view item, int row, int col, float& mode) {
   platform::CurrentConsole().Beep();
   std::string message = mode == 2 ? std::string(item) + " ERROR "

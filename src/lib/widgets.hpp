@@ -39,6 +39,26 @@ void SaveRestoreScreenRow(int row, int col, int n, int mode, SavedCells& buffer)
 // half a second, then puts the cells back.
 void FlashMessage(int row, int col, std::string_view text);
 
+// A transient message on a row of its own (the key hints' rows 24 and 25):
+// while the object lives the whole row is blank in 7 on 0, so that nothing
+// of what stood there runs on after the message; then the row and the
+// cursor come back as they were.
+class ClearedRow {
+ public:
+  explicit ClearedRow(int row);
+  ~ClearedRow();
+  ClearedRow(const ClearedRow&) = delete;
+  ClearedRow& operator=(const ClearedRow&) = delete;
+
+ private:
+  int row_, cursorRow_, cursorCol_;
+  SavedCells saved_;
+};
+
+// Shows text at (row, col) in fg on bg on a cleared row for the two-tone
+// pause of half-seconds / 2 seconds, then puts the row back.
+void FlashOnClearedRow(int row, int col, std::string_view text, int fg, int bg, float halfSeconds = 1);
+
 // Beeps and flashes the request to key item again (mode 2: item + " ERROR ")
 // at (row, col), or at column 1 when it would not fit; mode becomes 99.
 void ShowKeyAgainMessage(std::string_view item, int row, int col, float& mode);

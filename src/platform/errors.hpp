@@ -48,6 +48,11 @@ inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace err
 
+// The name of an error number in the user's language, from one table of
+// both languages: "path not found" / "ไม่พบโฟลเดอร์" (TIS-620). A number
+// the table does not hold gives "".
+std::string ErrorName(int number, bool english);
+
 // Maps an errno value to the platform error number.
 int ErrorFromErrno(int errnoValue, bool pathLookup = false);
 

@@ -9,6 +9,7 @@
 #include "empmast/empmast_program.hpp"
 #include "frame/program_frame.hpp"
 #include "lib/dates.hpp"
+#include "lib/file_error_handlers.hpp"
 #include "lib/user_context.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
@@ -170,25 +171,59 @@ TEST_F(FrameTest, MissingContextChangesNoFile) {
   for (auto main : {empmast::RunEmployeeMasterProgram, calc::RunPayExplanationLauncher,
                     calc::RunPayExplanationProgram, bankdisk::RunBankTransferProgram, taxforms::RunTaxFormsProgram}) {
     platform::UnsetEnv("QOR");
+    ::testing::internal::CaptureStderr();
     EXPECT_THROW(main(), platform::EndProgramSignal);
+    // Also on standard error, which stays when the program's screen is gone.
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no user context: start the program from the menu"), std::string::npos) << said;
     EXPECT_FALSE(h.frames.FramesShowing("no user context: start the program from the menu").empty());
     platform::SetEnv("QOR", std::string(50, 'x'));  // malformed counts as missing
+    ::testing::internal::CaptureStderr();
     EXPECT_THROW(main(), platform::EndProgramSignal);
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
   }
   EXPECT_EQ(Tree(), before);
 }
 
+// The handler names the error in the user's language; Esc (or any key in
+// the calculation programs) resumes at the exit steps, and the next program
+// learns the error.
 TEST_F(FrameTest, AMissingPeriodFolderIsAnErrorThatEndsAtTheExit) {
-  // EMPMAST's handler names the error; Esc resumes at the exit steps.
-  Context(1040000, 6, 2547);
-  h.Check([&] {
-    std::string row = platform::CellsText(h.screen(), 24, 0, 40);
-    EXPECT_NE(row.find("Some Error Happen"), std::string::npos) << row;
-  });
-  h.Keys("{Esc}");
+  struct Case {
+    void (*main)();
+    int language;
+    const char* shown;  // the start of row 25
+  } cases[] = {
+      {empmast::RunEmployeeMasterProgram, 1, " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up "},
+      {empmast::RunEmployeeMasterProgram, 0, " Some Error Happen !!!   76 (ไม่พบโฟลเดอร์) : กด [R]etry / Esc = เลิก "},
+      {calc::RunPayExplanationLauncher, 0, " Some Error Happen !!!   76 (ไม่พบโฟลเดอร์) : กดแป้นใด ๆ "},
+      {calc::RunPayExplanationLauncher, 1, " Some Error Happen !!!   76 (path not found) : press any key "},
+  };
+  for (const auto& c : cases) {
+    lib::UserContext context = Context(1040000, 6, 2547);
+    context.LanguageFlag = static_cast<std::int16_t>(c.language);
+    platform::SetEnv("QOR", *lib::EncodeUserContext(context));
+    platform::SetEnv(frame::kEndedOnErrorVariable, "53");  // from an earlier program: not passed on
+    int keysBefore = h.keys.KeysRead();
+    h.Check([&] {
+      std::string row = platform::CellsText(h.screen(), 24, 0, 80);
+      EXPECT_EQ(row.rfind(c.shown, 0), 0u) << row;
+    });
+    h.Keys("{Esc}");
+    EXPECT_EQ(Run(c.main), "MAINMENU.exe");
+    EXPECT_EQ(h.keys.KeysRead(), keysBefore + 1);
+    EXPECT_EQ(platform::GetEnv(frame::kEndedOnErrorVariable).value_or(""), "76");
+    EXPECT_EQ(frame::TakeEndedOnError(), 76);
+    EXPECT_FALSE(platform::GetEnv(frame::kEndedOnErrorVariable).has_value());
+    EXPECT_FALSE(dir.Exists("Y2547M06"));
+  }
+  // A run that ends well leaves nothing there.
+  dir.Write("Y2547M05/P!System.SYS", SystemFile("05-2547"));
+  Context(9999999, 5, 2547);
+  platform::SetEnv(frame::kEndedOnErrorVariable, "76");
   EXPECT_EQ(Run(empmast::RunEmployeeMasterProgram), "MAINMENU.exe");
-  EXPECT_EQ(h.keys.KeysRead(), 1);
-  EXPECT_FALSE(dir.Exists("Y2547M06"));
+  EXPECT_FALSE(platform::GetEnv(frame::kEndedOnErrorVariable).has_value());
+  lib::SetErrorMessageLanguage(0);
 }
 
 TEST_F(FrameTest, TaxFormsPageLines) {

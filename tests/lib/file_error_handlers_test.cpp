@@ -108,7 +108,9 @@ TEST_F(HandlersTest, LibraryRetryAfterTheOtherLetsGo) {
 TEST_F(HandlersTest, LibraryOtherErrorShowsItsNumberAndEscEnds) {
   lib::IndexFileErrorHandler handler;
   ScopedErrorHandler scope(handler);
-  h.Check([&] { EXPECT_NE(Row25().find("หมายเลข  76 : กด [R]etry / Esc = หยุดการทำงาน"), std::string::npos) << Row25(); });
+  h.Check([&] {
+    EXPECT_NE(Row25().find("หมายเลข  76 (ไม่พบโฟลเดอร์) : กด [R]etry / Esc = หยุดการทำงาน"), std::string::npos) << Row25();
+  });
   h.Keys("{Esc}");
   EXPECT_THROW((void)mine.Open(2, "NOFOLDER\\x.DAT", FileMode::Random, 4), EndProgramSignal);
 }
@@ -141,29 +143,73 @@ TEST_F(HandlersTest, ModuleCountAddsUpAcrossOperations) {
   EXPECT_EQ(h.keys.KeysRead(), 0);
 }
 
+// The message in the user's language with the error's name, and both
+// choices; in English not a Thai byte on the row.
 TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
   lib::ModuleErrorHandler handler;
   ScopedErrorHandler scope(handler);
   struct Case {
+    int language;
     int number;
     std::string shown;
     bool offersRetry;
   } cases[] = {
-      {61, " Disk Full : กด [R]etry", true},
-      {7, " Out Of Memory ", false},
-      {76, " Some Error Happen !!!   76 : กด [R]etry", true},
+      {0, 61, " Disk Full (ดิสก์เต็ม) : กด [R]etry / Esc = เลิก ", true},
+      {0, 7, " Out Of Memory (หน่วยความจำเต็ม) : กด Esc = เลิก ", false},
+      {0, 76, " Some Error Happen !!!   76 (ไม่พบโฟลเดอร์) : กด [R]etry / Esc = เลิก ", true},
+      {1, 61, " Disk Full : [R]etry / Esc = give up ", true},
+      {1, 7, " Out Of Memory : Esc = give up ", false},
+      {1, 76, " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up ", true},
+      {1, 99, " Some Error Happen !!!   99 : [R]etry / Esc = give up ", true},
   };
   for (const auto& c : cases) {
+    lib::SetErrorMessageLanguage(c.language);
     h.Check([&] {
-      EXPECT_EQ(Row25().rfind(c.shown, 0), 0u) << Row25();
-      EXPECT_EQ(Row25().find("[R]etry") != std::string::npos, c.offersRetry) << c.number;
+      EXPECT_EQ(Row25(), c.shown + std::string(80 - text::Utf8ToTis(c.shown)->size(), ' ')) << c.number;
+      if (c.language == 1) {
+        for (int col = 0; col < 80; ++col) EXPECT_LT(h.screen().At(24, col).ch, 0x80) << c.number << " column " << col;
+      }
     });
     if (!c.offersRetry) h.Keys(R"("r")");  // not offered: ignored
     h.Keys("{Esc}");
     EXPECT_THROW(RaiseError(PlatformError{c.number, "test", ""}), ResumeAtExitSignal) << c.number;
     EXPECT_EQ(LockRetryCount(), 99);
+    EXPECT_EQ(lib::GivenUpError(), c.number);
     EXPECT_EQ(h.screen().Cells(), before.Cells());
   }
+  lib::SetErrorMessageLanguage(0);
+}
+
+// However long an error's name, the prompts of all three handlers keep
+// their choices on the row, in both languages.
+TEST_F(HandlersTest, EveryPromptFitsTheRow) {
+  const int numbers[] = {5, 6, 7, 14, 24, 25, 27, 52, 53, 54, 55, 57, 58, 59, 61, 62, 63, 64, 67, 68, 71, 72, 75, 76, 255};
+  for (int language : {0, 1}) {
+    lib::SetErrorMessageLanguage(language);
+    for (int number : numbers) {
+      for (int which = 0; which < 3; ++which) {
+        lib::IndexFileErrorHandler library;
+        lib::ModuleErrorHandler module;
+        lib::ReportingErrorHandler reporting;
+        ErrorHandler* handlers[] = {&library, &module, &reporting};
+        ScopedErrorHandler scope(*handlers[which]);
+        h.Check([&] {
+          std::string row = Row25();
+          std::string end = which == 2 ? (language ? "press any key " : "กดแป้นใด ๆ ")
+                            : which == 0 ? (language ? "stop the program " : "หยุดการทำงาน ")
+                                         : (language ? "give up " : "เลิก ");
+          EXPECT_NE(row.find(end), std::string::npos) << language << " " << number << " " << which << ": " << row;
+        });
+        h.Keys("{Esc}");
+        try {
+          (void)RaiseError(PlatformError{number, "test", ""});
+        } catch (const EndProgramSignal&) {
+        } catch (const ResumeAtExitSignal&) {
+        }
+      }
+    }
+  }
+  lib::SetErrorMessageLanguage(0);
 }
 
 // The library's handler in the index routines themselves, against another
@@ -222,22 +268,34 @@ TEST_F(HandlersTest, ReportingHandlerNamesTheErrorAndTakesTheExitPath) {
 
 }  // namespace
 
+// The row is cleared for a prompt or notice: nothing of the key hints runs
+// on after it.
 TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
   struct Case {
     const char* what;
+    int language;
     bool module;
     int error;
     std::vector<Span> prompt;
   } cases[] = {
-      {"library, file in use", false, 70,
-       {{5, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {34, "R", 15, 12}, {35, "]etry ", 10, 12}}},
-      {"library, other error", false, 61, {{15, "  มีสิ่งผิดปกติ หมายเลข  61 : กด [R]etry / Esc = หยุดการทำงาน ", 8, 12}}},
-      {"module, file in use", true, 70,
-       {{1, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {30, "R", 15, 12}, {31, "]etry", 10, 12}}},
-      {"module, no retry", true, 63, {{1, " Bad Record Number ", 10, 12}}},
+      {"library, file in use", 0, false, 70,
+       {{5, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {34, "R", 15, 12}, {35, "]etry / Esc = เลิก ", 10, 12}}},
+      {"library, file in use, English", 1, false, 70,
+       {{5, " File In Use : [", 10, 12}, {21, "R", 15, 12}, {22, "]etry / Esc = give up ", 10, 12}}},
+      {"library, other error, English", 1, false, 61,
+       {{15, "  Error number  61 (disk full) : [R]etry / Esc = stop the program ", 8, 12}}},
+      // Too long for column 15 with the error's name: it ends at column 80.
+      {"library, other error", 0, false, 61,
+       {{7, "  มีสิ่งผิดปกติ หมายเลข  61 (ดิสก์เต็ม) : กด [R]etry / Esc = หยุดการทำงาน ", 8, 12}}},
+      {"library, other error, long name", 0, false, 57,
+       {{1, "  มีสิ่งผิดปกติ หมายเลข  57 (อ่านเขียนไม่ได้) : กด [R]etry / Esc = หยุดการทำงาน ", 8, 12}}},
+      {"module, file in use", 0, true, 70,
+       {{1, " ระบบแฟ้มงานถูกใช้อยู่ : กด [", 10, 12}, {30, "R", 15, 12}, {31, "]etry / Esc = เลิก ", 10, 12}}},
+      {"module, no retry", 0, true, 63, {{1, " Bad Record Number (เลขระเบียนผิด) : กด Esc = เลิก ", 10, 12}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    lib::SetErrorMessageLanguage(c.language);
     lib::IndexFileErrorHandler library;
     lib::ModuleErrorHandler module;
     ScopedErrorHandler scope(c.module ? static_cast<ErrorHandler&>(module) : library);
@@ -246,8 +304,12 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
     std::size_t framesBefore = h.frames.Frames().size();
     h.Check([&] {
       ExpectSpans(h.screen(), c.prompt, c.what);
+      int first = c.prompt.front().col;
       int end = c.prompt.back().col + static_cast<int>(text::Utf8ToTis(c.prompt.back().text)->size());
-      EXPECT_EQ(h.screen().At(24, end - 1), before.At(24, end - 1)) << "the cell after the prompt";
+      for (int col = 1; col <= 80; ++col) {
+        if (col >= first && col < end) continue;
+        EXPECT_EQ(h.screen().At(24, col - 1), (Cell{' ', 0x07, false})) << "column " << col;
+      }
     });
     h.Keys("{Esc}");
     try {
@@ -263,13 +325,14 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
         const Screen& s = h.frames.Frames()[f].screen;
         if (CellsText(s, 24, 4, 15) != " Please Wait ! ") continue;
         ExpectSpans(s, {{5, " Please Wait ! ", 9, 2}}, "please wait");
-        EXPECT_EQ(s.At(24, 19), before.At(24, 19));
+        EXPECT_EQ(CellsText(s, 24, 0, 4) + CellsText(s, 24, 19, 61), std::string(65, ' '));
         seen = true;
       }
       EXPECT_TRUE(seen);
     }
     EXPECT_EQ(h.screen().Cells(), before.Cells());
   }
+  lib::SetErrorMessageLanguage(0);
 }
 
 // While an index is made, rows 17 and 18 name it from column 25; an error
