@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/paths.hpp"
@@ -285,6 +286,27 @@ int TryDeleteFile(std::string_view dosPath) {
 
 Outcome DeleteFile(std::string_view dosPath) {
   return Guarded("delete", std::string(dosPath), [&] { return TryDeleteFile(dosPath); });
+}
+
+int TryMakeFolder(std::string_view dosPath) {
+  MappedPath mp = MapPath(dosPath);
+  if (mp.error) return mp.error;
+  while (!mp.path.empty() && mp.path.back() == '/') mp.path.pop_back();
+  if (::mkdir(mp.path.c_str(), 0775) == 0) return 0;
+  if (errno == EEXIST && FolderExists(dosPath)) return 0;
+  return ErrorFromErrno(errno, true);
+}
+
+int TryRename(std::string_view fromDosPath, std::string_view toDosPath) {
+  MappedPath from = MapPath(fromDosPath), to = MapPath(toDosPath);
+  if (from.error) return from.error;
+  if (to.error) return to.error;
+  while (!to.path.empty() && to.path.back() == '/') to.path.pop_back();
+  while (!from.path.empty() && from.path.back() == '/') from.path.pop_back();
+  struct stat st{};
+  if (::lstat(to.path.c_str(), &st) == 0) return err::kFileAlreadyExists;
+  if (::rename(from.path.c_str(), to.path.c_str()) != 0) return ErrorFromErrno(errno, true);
+  return 0;
 }
 
 std::vector<std::string> ListFolder(std::string_view dosFolder) {

@@ -106,6 +106,11 @@ Outcome DeleteFile(std::string_view dosPath);
 // The names in a folder (files and folders, without "." and ".."), sorted
 // byte-wise; empty when the folder cannot be read.
 std::vector<std::string> ListFolder(std::string_view dosFolder);
+// Makes a folder (its parent must exist); one that exists already is no
+// error.
+int TryMakeFolder(std::string_view dosPath);
+// Gives a file or folder a new name; error 58 when the new name exists.
+int TryRename(std::string_view fromDosPath, std::string_view toDosPath);
 // Reads or writes a whole file (tools and copies).
 int TryReadWholeFile(std::string_view dosPath, std::string& bytes);
 int TryWriteWholeFile(std::string_view dosPath, std::string_view bytes);

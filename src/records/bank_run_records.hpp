@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/codec.hpp"
 
@@ -61,5 +62,9 @@ struct CompanyRecord {
   }
 };
 static_assert(RecordSize<CompanyRecord>() == CompanyRecord::kLength);
+
+// The screen name of bank number 1-15 as BANKDISK shows it: TIS-620,
+// blank-padded to 28 characters; "" for any other number.
+std::string BankScreenName(int bankNumber);
 
 }  // namespace payroll::records

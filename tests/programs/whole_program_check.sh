@@ -75,18 +75,23 @@ before=$(tree_sum)
 for program in EMPMAST CALCPICK CALCSTEP BANKDISK TAXFORMS; do
   rm -f "$work/handover"
   set +e
-  env -u QOR PAYROLL_KEYS="$work/keys" PAYROLL_HANDOVER="$work/handover" PAYROLL_SCREEN="$work/screen" "$bin/$program"
+  env -u QOR PAYROLL_KEYS="$work/keys" PAYROLL_HANDOVER="$work/handover" PAYROLL_SCREEN="$work/screen" \
+    "$bin/$program" 2>"$work/said"
   status=$?
   set -e
   [ "$status" != 0 ] || fail "$program without a context ended with status 0"
   [ ! -e "$work/handover" ] || fail "$program without a context handed over"
   grep -q "no user context: start the program from the menu" "$work/screen" || fail "$program showed no message"
+  # Also where it stays once the program's screen is gone.
+  grep -q "^$program: no user context: start the program from the menu" "$work/said" ||
+    fail "$program said on standard error: $(cat "$work/said")"
 done
 [ "$(tree_sum)" = "$before" ] || fail "a program without a context changed files"
 
 # 4. The menu: a scripted session starts EMPMAST with the chosen item, user
 #    and month.
 fresh
+mkdir "$work/c/Y2547M04"
 cat >"$work/keys" <<'KEYS'
 "L"                       # English
 "U" "3" {Enter}           # user 3
@@ -104,5 +109,22 @@ decoded | grep -qx "menu=4010800" || fail "menu code: $(decoded)"
 decoded | grep -qx "user=3" || fail "user: $(decoded)"
 decoded | grep -qx "lang=1" || fail "language: $(decoded)"
 decoded | grep -qx "month=04-2547" || fail "month: $(decoded)"
+
+# 5. The menu outside a company's program folder says what is missing and
+#    ends with a status that is not 0, before it takes the terminal.
+mkdir -p "$work/lone/PROG" "$work/bare/PROG" "$work/bare/MASTER"
+cp "$work/c/PROG/PASS-PAY.PAW" "$work/lone/PROG/"
+cp "$work/c/PROG/PASS-PAY.PAW" "$work/bare/PROG/"
+for case in "c:the user file PASS-PAY.PAW in this folder" "c/MASTER:the user file PASS-PAY.PAW" \
+  "lone/PROG:the folder MASTER beside this folder" "bare/PROG:a period folder (such as Y2547M05)"; do
+  folder=$work/${case%%:*}
+  cd "$folder"
+  set +e
+  env -u QOR PAYROLL_KEYS="$work/keys" PAYROLL_HANDOVER="$work/handover" "$bin/MAINMENU" 2>"$work/said"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "MAINMENU in $folder: status $status"
+  grep -qF "no company here: ${case#*:}" "$work/said" || fail "MAINMENU in $folder said: $(cat "$work/said")"
+done
 
 echo "whole-program runs passed"

@@ -372,4 +372,16 @@ TEST(WorkStatusTerms, DefaultsAndRules) {
   EXPECT_EQ(TermsOfWorkStatus(&zero), (WorkStatusTerms{'M', 30, 8}));
 }
 
+// The bank names BANKDISK shows, blank-padded to 28 characters.
+TEST(BankScreenNames, TwentyEightBytesEachForBanksOneToFifteen) {
+  // Bangkok Bank, byte for byte: 11 blanks, "ธ.กรุงเทพ", 8 blanks.
+  EXPECT_EQ(BankScreenName(1), std::string(11, ' ') + "\xB8.\xA1\xC3\xD8\xA7\xE0\xB7\xBE" + std::string(8, ' '));
+  for (int n = 1; n <= 15; ++n) {
+    EXPECT_EQ(BankScreenName(n).size(), 28u) << n;
+    EXPECT_EQ(BankScreenName(n).find('?'), std::string::npos) << n;
+  }
+  EXPECT_EQ(BankScreenName(0), "");
+  EXPECT_EQ(BankScreenName(16), "");
+}
+
 }  // namespace
