@@ -126,14 +126,21 @@ class HelpWindow {
     }
     current_ = 0;
 
-    // The frame's own texts, on the white frame rows.
+    // The frame's own texts, on the white frame rows, each cut to the bar
+    // from column left + 1 to right - 1 so that none passes the window.
     const int bottom = file_.bottom, left = file_.left, right = file_.right;
-    if (right - 1 >= left + 1) PutAt(bottom, left + 1, kBarAttr, std::string(static_cast<std::size_t>(right - left - 1), ' '));
-    PutAt(file_.top, left + 2, kBarAttr, english_ ? std::string(" HELP ") : " คำอธิบาย  "_tis.str());
+    auto onBar = [&](int row, int col, std::string_view text) {
+      int first = std::max(col, left + 1);
+      int last = std::min(col + static_cast<int>(text.size()) - 1, right - 1);
+      if (last < first) return;
+      PutAt(row, first, kBarAttr, text.substr(static_cast<std::size_t>(first - col), static_cast<std::size_t>(last - first + 1)));
+    };
+    if (right - 1 >= left + 1) onBar(bottom, left + 1, std::string(static_cast<std::size_t>(right - left - 1), ' '));
+    onBar(file_.top, left + 2, HelpTitleText(english_));
     std::size_t selectable = std::min<std::size_t>(page.items.size(), kHelpItemsPerPage);
-    PutAt(bottom, left + 2, kBarAttr, HelpSelectText(english_, selectable));
+    onBar(bottom, left + 2, HelpSelectText(english_, selectable));
     std::string pageText = HelpPageText(page_ + 1, HasNextPage(page));
-    PutAt(bottom, right - static_cast<int>(pageText.size()), kBarAttr, pageText);
+    onBar(bottom, right - static_cast<int>(pageText.size()), pageText);
     return page;
   }
 

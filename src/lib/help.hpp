@@ -90,6 +90,8 @@ HelpPage LayoutHelpPage(std::string_view bytes, long start, int width, int lines
 // languages, for page number page (from 1) of a topic ("" for a topic of one
 // page).
 std::string HelpSelectText(bool english, std::size_t items);
+// The window's title on its top row, from column left + 2.
+std::string HelpTitleText(bool english);
 std::string HelpPageText(int page, bool hasNextPage);
 
 // Shows a topic of the help file name + ".EHp" (language flag 1) or ".THp"

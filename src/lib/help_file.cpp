@@ -17,6 +17,15 @@ namespace {
 
 unsigned char ByteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
+// An item's topic: the number its digits read, when it is a whole topic
+// number a long holds; anything else (too large, below 1, not a number)
+// is a bad topic, 0. Checked before the cast, which would be undefined.
+long ItemTopic(std::string_view digits) {
+  double v = text::Val(digits);
+  if (!(v >= 1 && v < 2147483648.0)) return 0;
+  return static_cast<long>(v);
+}
+
 }  // namespace
 
 long HelpFile::TopicStart(long topic) const {
@@ -112,7 +121,7 @@ HelpPage LayoutHelpPage(std::string_view bytes, long start, int width, int lines
       shown.resize(label.size() + d);
       HelpItem item;
       item.firstCell = page.cells.size();
-      item.topic = wellFormed ? static_cast<long>(text::Val(digits)) : 0;
+      item.topic = wellFormed ? ItemTopic(digits) : 0;
       for (unsigned char c : shown) {
         if (!put(c, HelpInk::Item)) break;
       }
@@ -149,6 +158,8 @@ std::string HelpSelectText(bool english, std::size_t items) {
   if (items == 1) return english ? std::string(" Select press ENTER  ") : " เลือก กด Enter  "_tis.str();
   return english ? std::string("Press Tab / Shift Tab, Select press ENTER  ") : " กด Tab / Shift Tab, เลือก กด Enter  "_tis.str();
 }
+
+std::string HelpTitleText(bool english) { return english ? std::string(" HELP ") : " คำอธิบาย  "_tis.str(); }
 
 std::string HelpPageText(int page, bool hasNextPage) {
   if (page <= 1) return hasNextPage ? " Page Down " : "";

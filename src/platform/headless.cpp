@@ -16,7 +16,10 @@ std::optional<std::vector<Key>> TypedKeys(std::string_view utf8) {
   auto tis = text::Utf8ToTis(utf8);
   if (!tis) return std::nullopt;
   std::vector<Key> out;
-  for (char b : *tis) out.push_back(Key::Char(static_cast<std::uint8_t>(b)));
+  for (char b : *tis) {
+    if (b == '\0') return std::nullopt;  // code 0 is the mark of an extended key, no character
+    out.push_back(Key::Char(static_cast<std::uint8_t>(b)));
+  }
   return out;
 }
 
@@ -30,6 +33,7 @@ std::optional<std::vector<Key>> ParseKeyScript(std::string_view s, std::string* 
   std::size_t i = 0;
   while (i < s.size()) {
     char c = s[i];
+    if (c == '\0') return fail("a zero byte");
     if (c == '\n') {
       ++line;
       ++i;
@@ -57,6 +61,7 @@ std::optional<std::vector<Key>> ParseKeyScript(std::string_view s, std::string* 
           break;
         }
         if (t == '\\' && i < s.size() && (s[i] == '"' || s[i] == '\\')) t = s[i++];
+        if (t == '\0') return fail("a zero byte in a text (code 0 is no key)");
         if (t == '\n') ++line;
         typed += t;
       }

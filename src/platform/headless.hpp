@@ -32,7 +32,7 @@
 namespace payroll::platform {
 
 // The keys of UTF-8 text typed character by character: each TIS-620 byte is
-// one key. nullopt when a character has no TIS-620 byte.
+// one key. nullopt when a character has no TIS-620 byte or is a zero byte.
 std::optional<std::vector<Key>> TypedKeys(std::string_view utf8);
 
 // Parses a key script: tokens separated by blanks or new lines; {Name} for a

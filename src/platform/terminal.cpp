@@ -116,11 +116,41 @@ struct Terminal::Impl {
     pair = PairFor(tf, tb);
   }
 
+  std::string TooSmallMessage(int h, int w) const {
+    return "The terminal is " + std::to_string(w) + " x " + std::to_string(h) +
+           "; the program needs 80 x 25. Please make it larger, or press Esc or q to leave.";
+  }
+
+  // The message wrapped at blanks to the terminal's width (a word longer
+  // than the width is cut into pieces).
   void DrawTooSmall(int h, int w) {
     werase(stdscr);
-    std::string msg = "The terminal is " + std::to_string(w) + " x " + std::to_string(h) +
-                      "; the program needs 80 x 25. Please make it larger.";
-    mvwaddnstr(stdscr, 0, 0, msg.c_str(), w > 0 ? w : 0);
+    if (w > 0) {
+      std::string msg = TooSmallMessage(h, w);
+      std::string line;
+      int row = 0;
+      auto flush = [&] {
+        if (row < h) mvwaddnstr(stdscr, row, 0, line.c_str(), w);
+        ++row;
+        line.clear();
+      };
+      std::size_t at = 0;
+      while (at < msg.size()) {
+        std::size_t end = msg.find(' ', at);
+        std::string word = msg.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? msg.size() : end + 1;
+        while (static_cast<int>(word.size()) > w) {
+          if (!line.empty()) flush();
+          line = word.substr(0, static_cast<std::size_t>(w));
+          word.erase(0, static_cast<std::size_t>(w));
+          flush();
+        }
+        if (word.empty()) continue;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > w) flush();
+        line += (line.empty() ? "" : " ") + word;
+      }
+      if (!line.empty()) flush();
+    }
     wrefresh(stdscr);
   }
 
@@ -214,6 +244,17 @@ struct Terminal::Impl {
     if (bell) beep();
   }
 
+  // Gives the terminal back as it was.
+  void Close() {
+    if (!open) return;
+    open = false;
+    set_term(screen);
+    endwin();
+    delscreen(screen);
+    std::fclose(in);
+    std::fclose(out);
+  }
+
   // One key, waiting at most ms (-1: without end); nullopt on time-out.
   std::optional<Key> Read(int ms) {
     if (!open) throw EndProgramSignal{1};
@@ -238,6 +279,16 @@ struct Terminal::Impl {
       bool refused = false;
       auto key = Decode(status, ch, refused);
       if (refused) Bell();
+      if (key && tooSmall && (key->ch == keys::kEsc || key->ch == 'q' || key->ch == 'Q')) {
+        // The user gives up on the small terminal: the program ends, and
+        // says why where the shell's screen comes back.
+        int h = 0, w = 0;
+        getmaxyx(stdscr, h, w);
+        std::string msg = TooSmallMessage(h, w);
+        Close();
+        std::fprintf(stderr, "%s\n", msg.substr(0, msg.find(" Please")).c_str());
+        throw EndProgramSignal{1};
+      }
       if (key && !tooSmall) return key;
       if (ms >= 0 && RealSeconds() >= deadline) return std::nullopt;
     }
@@ -283,16 +334,7 @@ Terminal::Terminal(int inFd, int outFd, const char* term) : impl_(std::make_uniq
 
 Terminal::~Terminal() { Restore(); }
 
-void Terminal::Restore() {
-  Impl& t = *impl_;
-  if (!t.open) return;
-  t.open = false;
-  set_term(t.screen);
-  endwin();
-  delscreen(t.screen);
-  std::fclose(t.in);
-  std::fclose(t.out);
-}
+void Terminal::Restore() { impl_->Close(); }
 
 std::optional<Key> Terminal::Wait() { return impl_->Read(-1); }
 

@@ -13,7 +13,9 @@
 //
 // Drawing follows the settings "thai_marks" (joined/separate), "blink"
 // (blink/bright) and "monochrome". A terminal smaller than 80 x 25 shows a
-// message instead of the screen until it is made larger.
+// message, wrapped to its width, instead of the screen until it is made
+// larger; Esc or q there ends the program with status 1 (EndProgramSignal)
+// and says why on standard error.
 #pragma once
 
 #include <memory>

@@ -63,13 +63,26 @@ wait_for "Type a word, then Enter:"
 tmx send-keys -t "$target" C-c
 restored interrupted 130
 
-# Too small a terminal: a message, then the screen once it is large enough.
-start small 60 20
-wait_for "the program needs 80 x 25"
+# Too small a terminal: a message wrapped to its width, then the screen once
+# it is large enough.
+start small 30 12
+wait_for "The terminal is 30 x 12; the"
+wait_for "or q to leave."
+if pane | grep -q '.\{31\}'; then echo "FAILED: the message passes the 30 columns"; pane; exit 1; fi
 tmx resize-window -t "$target" -x 80 -y 25
 wait_for "Type a word, then Enter:"
 tmx send-keys -t "$target" Enter F10 Enter
 # (tmux keeps the lines of an alternate screen that was resized, so only the
 # modes and the status are checked here.)
 restored small 0 modes-only
+
+# Esc or q on the message leaves the program with status 1, and standard
+# error says why.
+for key in Escape q; do
+  start "small$key" 60 20
+  wait_for "the program needs 80 x 25"
+  tmx send-keys -t "$target" "$key"
+  restored "small$key" 1 modes-only
+  wait_for "The terminal is 60 x 20; the program needs 80 x 25."
+done
 echo "console on a terminal: OK"

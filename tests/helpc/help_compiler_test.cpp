@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"21 items on a page", Topic(Lines(3, "{a,1} {a,1} {a,1} {a,1} {a,1} {a,1} {a,1}") + "/E\n"),
                   "topic 1, page 1: more than 20 items"},
         BadSource{"21 pages", Topic(Lines(20, "p/P") + "last/E\n"), "topic 1 has more than 20 pages"},
+        BadSource{"window too narrow for its title", "@window 5 10 15 13\n@topic 1\nx/E\n",
+                  "line 1: the window is too narrow for its title"},
         BadSource{"bottom row too narrow",
                   "@window 5 10 20 60\n@topic 1\n{a,1} {b,1}/P\nx/E\n",
                   "topic 1, page 1: the window is too narrow"}),
@@ -131,6 +133,10 @@ TEST(HelpCompiler, TakesWhatFitsExactly) {
   EXPECT_FALSE(Compile(Topic(Lines(12, std::string(58, 'x')) + std::string(58, 'y') + "/E\n")).empty());
   EXPECT_FALSE(Compile(Topic(Lines(4, "{a,1} {a,1} {a,1} {a,1} {a,1}") + "/E\n")).empty());
   EXPECT_FALSE(Compile(Topic(Lines(19, "p/P") + "last/E\n")).empty());
+  // The title " HELP " ends at column right - 1; the Thai one is longer.
+  EXPECT_FALSE(Compile("@window 5 10 15 18\n@topic 1\nx/E\n").empty());
+  EXPECT_TRUE(CompileHelpSource("@window 5 10 15 18\n@topic 1\nx/E\n", false).bytes.empty());
+  EXPECT_FALSE(Compile("@window 5 10 15 23\n@topic 1\nx/E\n", false).empty());
 }
 
 // The help files the build compiles from data/help/: every topic that a

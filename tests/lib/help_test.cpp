@@ -266,6 +266,40 @@ TEST_F(HelpTest, AnItemLeadingNowhereShowsTheBoxAndStaysOnItsPage) {
   ShowHelp("P", 1, 1);
 }
 
+// An item's topic number is range-checked before it becomes a long: one
+// that no long holds is a bad topic, like one below 1.
+TEST_F(HelpTest, AnItemTopicOutOfRangeIsABadTopic) {
+  const std::string bytes = text::Utf8ToTisLossy("{a,1e19} {b,-1e19} {c,1e999} {d,0} {e,12} {f,2147483648}/E\r\n");
+  HelpPage page = LayoutHelpPage(bytes, 1, 60, 5);
+  ASSERT_EQ(page.items.size(), 6u);
+  std::vector<long> topics;
+  for (const HelpItem& item : page.items) topics.push_back(item.topic);
+  EXPECT_EQ(topics, (std::vector<long>{0, 0, 0, 0, 12, 0}));
+  Write("P.EHp", {"{Far,1e19}/E\r\n"});
+  h.Keys("{Enter}");
+  h.Check([&] { EXPECT_TRUE(Contains(Screen(), " Because find data error. ")); });
+  h.Keys(R"("x" {Esc})");
+  ShowHelp("P", 1, 1);
+}
+
+// A window narrower than its title and hints (a file from elsewhere; the
+// compiler refuses it) keeps them on its bar, and nothing stays after it.
+TEST_F(HelpTest, TitleAndHintsAreCutToANarrowWindow) {
+  Write("N.EHp", {"{a,1} {b,1}/P\r\nx/E\r\n"}, 5, 10, 15, 13);  // the window spans columns 8-15
+  platform::Screen before = S();
+  h.Check([&] {
+    for (int row : {5, 15}) {
+      EXPECT_EQ(Cells(S(), row, 16, 65), Cells(before, row, 16, 65)) << row;
+      EXPECT_EQ(Cells(S(), row, 1, 7), Cells(before, row, 1, 7)) << row;
+      for (int col = 11; col <= 12; ++col) EXPECT_EQ(Attr(S(), row, col), 0x70) << row << " " << col;
+    }
+    EXPECT_EQ(Cells(S(), 5, 12, 1), " ");  // what fits of " HELP "
+  });
+  h.Keys("{Esc}");
+  ShowHelp("N", 1, 1);
+  EXPECT_EQ(S().Cells(), before.Cells());
+}
+
 TEST_F(HelpTest, FileFailuresCountAsNotFoundAndNeverReachTheErrorHandler) {
   testing::ScriptedErrorHandler handler;
   platform::ScopedErrorHandler scope(handler);

@@ -39,10 +39,14 @@ TEST(KeyScript, TokensTextAndComments) {
 }
 
 TEST(KeyScript, FaultsNameTheLine) {
+  using namespace std::string_literals;
   struct Case {
-    const char* script;
+    std::string script;
     const char* error;
   } cases[] = {
+      // A zero byte would be a key of code 0, the mark of an extended key.
+      {"{Enter}\n\"a\0b\""s, "line 2: a zero byte in a text (code 0 is no key)"},
+      {"{Enter}\n\n{Esc} \0"s, "line 3: a zero byte"},
       {"{Enter}\n{Foo}", "line 2: no key is called {Foo}"},
       {"{Enter", "line 1: a { without its }"},
       {"\"abc", "line 1: a text without its closing \""},

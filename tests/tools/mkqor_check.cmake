@@ -39,6 +39,12 @@ expect_output("--decode-hex"
   ${MKQOR} --decode-hex
   02230422062008200A580C590E5A100C12311420160C18051A201C201E20202F22062420262028362A362C202E2030203220)
 
+# --help prints the usage on standard output and succeeds.
+execute_process(COMMAND ${MKQOR} --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: mkqor " OR NOT out MATCHES "--decode-hex HEX")
+  message(FATAL_ERROR "--help: exit ${rc}\n${out}${err}")
+endif()
+
 expect_failure("user 0" ${MKQOR} --user 0 -- ${MKQOR} --decode)
 expect_failure("month 13" ${MKQOR} --month 13-2547 -- ${MKQOR} --decode)
 expect_failure("no command" ${MKQOR} --menu 1)

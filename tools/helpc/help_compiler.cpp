@@ -149,6 +149,11 @@ class Compiler {
       Error(line, "the window (rows top to bottom, columns left - 2 to right + 2) must lie on the 25 x 80 screen");
     else if (bottom_ - top_ - 2 < 1 || right_ - left_ - 2 < 1)
       Error(line, "the text box leaves no room for text");
+    // The title stands on the top row from column left + 2 and must end
+    // by column right - 1.
+    else if (std::size_t title = lib::HelpTitleText(english_).size(); static_cast<long>(left_ + 2 + title) > right_)
+      Error(line, "the window is too narrow for its title: the right column must be at least the left column + " +
+                      std::to_string(2 + title));
   }
 
   // Checks the markup of a topic line by line, as the window reads it.

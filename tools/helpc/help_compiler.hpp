@@ -14,7 +14,8 @@
 // line end, an open highlight, an item leading to a topic that does not
 // exist, a line wider than the box (it would break inside a word), a page
 // that does not fit the box, more than 20 items on a page or 20 pages in a
-// topic, and bottom-row hints that would overlap.
+// topic, a window too narrow for its title, and bottom-row hints that
+// would overlap or pass the window.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 //   mkqor --decode               prints the fields of the QOR it was given
 //   mkqor --decode-hex HEX       the same for a hex value (the second line
 //                                of a PAYROLL_HANDOVER file)
+//   mkqor --help                 prints the usage
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "usage: mkqor [--menu N] [--user N] [--code ABC] [--rounding C] [--lang 0|1] [--display 0|1|2]\n"
     "             [--carried N] [--month MM-YYYY] [--page-lines N] -- COMMAND [ARGS]\n"
     "       mkqor --decode\n"
-    "       mkqor --decode-hex HEX\n";
+    "       mkqor --decode-hex HEX\n"
+    "       mkqor --help\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "mkqor: %s\n", message.c_str());
@@ -95,6 +97,10 @@ std::string FindCommand(const std::string& name) {
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (args.size() == 1 && args[0] == "--decode") {
     auto qor = payroll::platform::GetEnv("QOR");
     if (!qor) {
