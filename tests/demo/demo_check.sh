@@ -1,29 +1,80 @@
 #!/usr/bin/env bash
 # Runs scripts/demo.sh on the built programs inside tmux, goes through every
-# menu item and leaves with Esc.
+# menu item and leaves with Esc; then starts it again on the company it
+# made: kept, made anew after the second confirmation, and refused while
+# the folder holds a file of the user's.
 set -euo pipefail
 src=$1
 build=$2
 sock="payroll-demo-$$"
 work=$(mktemp -d)
-target=demo
+company=$work/company
 . "$(dirname "$0")/../support/tmux.sh"
 
+# run.sh NAME: runs the demo once, keeping the terminal modes before and
+# after and the exit status.
 cat >"$work/run.sh" <<RUN
-stty -g >"$work/before"
+stty -g >"$work/\$1.before"
 echo BEFORE-THE-DEMO
-PAYROLL_BUILD_DIR="$build" PAYROLL_DEMO_DIR="$work/company" PAYROLL_TODAY=2004-05-20 bash "$src/scripts/demo.sh"
-echo "status=\$?" >"$work/status"
-stty -g >"$work/after"
+PAYROLL_BUILD_DIR="$build" PAYROLL_DEMO_DIR="$company" PAYROLL_TODAY=2004-05-20 bash "$src/scripts/demo.sh"
+echo "status=\$?" >"$work/\$1.status"
+stty -g >"$work/\$1.after"
 echo AFTER-THE-DEMO
 exec sleep 300
 RUN
-tmx new-session -d -x 80 -y 25 -s demo "env TERM=xterm-256color LC_ALL=C.UTF-8 bash $work/run.sh"
-# The menu is up and ready for a key when its bottom line shows.
-menu_up() { wait_for "$1"; }
+start() {  # name
+  tmx new-session -d -x 80 -y 25 -s "$1" "env TERM=xterm-256color LC_ALL=C.UTF-8 bash $work/run.sh $1"
+  target=$1
+}
+# Waits for a text that may run over the terminal's line end.
+wait_joined() {
+  local i
+  for i in $(seq 300); do
+    if tmx capture-pane -p -J -t "$target" | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAILED: the pane never showed: $1"
+  tmx capture-pane -p -J -t "$target"
+  exit 1
+}
+# Esc leaves the menu; the terminal is as it was.
+leave() {  # name
+  tmx send-keys -t "$1" Escape
+  wait_for "AFTER-THE-DEMO"
+  [ "$(cat "$work/$1.status")" = "status=0" ] || { echo "FAILED: $1: $(cat "$work/$1.status")"; exit 1; }
+  cmp -s "$work/$1.before" "$work/$1.after" || { echo "FAILED: $1: the terminal modes were not restored"; exit 1; }
+  pane | grep -qF "BEFORE-THE-DEMO" || { echo "FAILED: $1: the shell's screen did not come back"; pane; exit 1; }
+}
 
-menu_up "1040000  EMPMAST"
+# The character shown at a terminal column (from 0) of a line: Thai marks
+# take no column of their own.
+at_column() {
+  local shown
+  shown=$(sed 's/[ัิีึืฺุู็่้๊๋์ํ๎]//g' <<<"$1")
+  printf '%s' "${shown:$2:1}"
+}
+
+start demo
+wait_for "1040000  EMPMAST"
 wait_for "ข้อมูลเงินเดือนพนักงาน"
+# The bank list over the Thai menu: on every row both of its frame edges
+# stand at their columns (39 and 76), whatever Thai lies to their left,
+# and the Thai bank names are shown.
+tmx send-keys -t demo Down Down Down Down Down Enter
+wait_for "ธ.กรุงศรีฯ"
+mapfile -t rows < <(pane)
+for r in $(seq 3 21); do
+  left=$(at_column "${rows[$r]}" 39)
+  right=$(at_column "${rows[$r]}" 76)
+  case "$left$right" in
+    "┌┐" | "││" | "└┘") ;;
+    *) echo "FAILED: row $((r + 1)) of the bank list shows '$left' and '$right' at its edges:"; pane; exit 1 ;;
+  esac
+  # The inside's first and last columns are the list's own blanks.
+  [ "$(at_column "${rows[$r]}" 40)$(at_column "${rows[$r]}" 75)" = "  " ] || [ "$r" = 3 ] || [ "$r" = 21 ] ||
+    { echo "FAILED: row $((r + 1)): the menu shows through the bank list"; pane; exit 1; }
+done
+tmx send-keys -t demo Escape Up Up Up Up Up
 # English from here on (the language passes from program to program).
 tmx send-keys -t demo L
 wait_for "Employee pay records"
@@ -41,13 +92,61 @@ for i in "${!items[@]}"; do
   # Back in a new menu, started by the program with its context.
   wait_for "Back from menu item $code"
   wait_for "1040000  EMPMAST"
-  if [ -e "$work/company/MASTER/P!InxSQL.INX" ]; then
+  if [ -e "$company/MASTER/P!InxSQL.INX" ]; then
     echo "FAILED: the selection list is still there after $code"; exit 1
   fi
 done
-tmx send-keys -t demo Escape
-wait_for "AFTER-THE-DEMO"
-[ "$(cat "$work/status")" = "status=0" ] || { echo "FAILED: $(cat "$work/status")"; exit 1; }
-cmp -s "$work/before" "$work/after" || { echo "FAILED: the terminal modes were not restored"; exit 1; }
-pane | grep -qF "BEFORE-THE-DEMO" || { echo "FAILED: the shell's screen did not come back"; pane; exit 1; }
+leave demo
+[ "$(pane | grep -ciF "sample company is in")" = 1 ] || { echo "FAILED: the company's folder is not named once"; pane; exit 1; }
+
+# Kept: Enter at the question.
+touch "$company/MASTER/work-of-the-clerk"
+start keep
+wait_joined "Keep it [Enter] or make it anew [n]?"
+tmx send-keys -t keep Enter
+wait_for "1040000  EMPMAST"
+leave keep
+[ -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: the kept company lost a file"; exit 1; }
+
+# Made anew only after the second question, which names the folder: "no"
+# there keeps it, "yes" makes it anew.
+start notsure
+wait_joined "Keep it [Enter] or make it anew [n]?"
+tmx send-keys -t notsure n Enter
+wait_joined "This deletes $company and everything in it"
+tmx send-keys -t notsure no Enter
+wait_for "1040000  EMPMAST"
+leave notsure
+pane | grep -qF "The company is kept." || { echo "FAILED: 'no' was not answered"; pane; exit 1; }
+[ -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: 'no' did not keep the company"; exit 1; }
+start anew
+wait_joined "Keep it [Enter] or make it anew [n]?"
+tmx send-keys -t anew n Enter
+wait_joined "This deletes $company and everything in it"
+tmx send-keys -t anew yes Enter
+wait_for "1040000  EMPMAST"
+leave anew
+[ ! -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: the company was not made anew"; exit 1; }
+[ -f "$company/PROG/PAYROLL.INI" ] || { echo "FAILED: no company after making it anew"; exit 1; }
+
+# A file of the user's beside the company: refused, and said why.
+echo "mine" >"$company/notes.txt"
+start refused
+wait_joined "Keep it [Enter] or make it anew [n]?"
+tmx send-keys -t refused n Enter
+wait_joined "Not made anew: $company holds \"notes.txt\", which mkcompany did not make."
+tmx send-keys -t refused Enter
+wait_for "1040000  EMPMAST"
+leave refused
+[ "$(cat "$company/notes.txt")" = mine ] || { echo "FAILED: the user's file was touched"; exit 1; }
+# Without mkcompany's marker its files cannot be told from the user's.
+rm "$company/notes.txt" "$company/MADE-BY-MKCOMPANY.txt"
+start unmarked
+wait_joined "Keep it [Enter] or make it anew [n]?"
+tmx send-keys -t unmarked n Enter
+wait_joined "Not made anew: $company holds no MADE-BY-MKCOMPANY.txt (which mkcompany writes)"
+tmx send-keys -t unmarked Enter
+wait_for "1040000  EMPMAST"
+leave unmarked
+[ -f "$company/PROG/PAYROLL.INI" ] || { echo "FAILED: the unmarked company was touched"; exit 1; }
 echo "demo check passed"

@@ -863,8 +863,17 @@ void BuildSampleCompany(const std::string& dir, const CompanyBuildOptions& optio
   for (Employee& e : c.employees) MakePayRecords(c, e);
   const Staff staff = MakeStaff(c, options.employees);
 
-  for (const char* sub : {"PROG", "MASTER", "A"}) fs::create_directories(root / sub);
-  fs::create_directories(root / c.periodCode);
+  // The marker first: a build cut short is still known as mkcompany's.
+  const std::vector<std::string> entries = {"PROG", "MASTER", "A", c.periodCode};
+  fs::create_directories(root);
+  {
+    std::ofstream marker(root / kCompanyMarkerName, std::ios::binary | std::ios::trunc);
+    marker << "# The sample company, made by mkcompany. ./scripts/demo.sh makes it anew\n"
+              "# only while this folder holds these entries and this file, nothing else.\n";
+    for (const std::string& e : entries) marker << e << "\n";
+    if (!marker) throw std::runtime_error("cannot write " + (root / kCompanyMarkerName).string());
+  }
+  for (const std::string& sub : entries) fs::create_directories(root / sub);
   {
     EnterFolder inProgramFolder(root / "PROG");
     StopOnError errors;

@@ -19,6 +19,11 @@ struct CompanyBuildOptions {
   long employees = 0;
 };
 
+// The file mkcompany writes first into the company folder: two comment
+// lines, then the names of the folder's entries it makes, one a line, so
+// that the demonstration can tell its company from a user's files.
+inline constexpr const char* kCompanyMarkerName = "MADE-BY-MKCOMPANY.txt";
+
 // The six help files the programs open.
 const std::vector<std::string>& HelpFileNames();
 

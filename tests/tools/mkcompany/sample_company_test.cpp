@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,15 @@ TEST_F(SampleCompany, HasTheFoldersAndFilesOfTheProgramsWithTheHelpFiles) {
     EXPECT_TRUE(fs::is_regular_file(co / f)) << f;
   EXPECT_TRUE(fs::is_directory(co / "A"));
   EXPECT_TRUE(helpNotes.empty());
+  // The marker names every entry of the folder but itself.
+  std::set<std::string> listed, present;
+  std::istringstream marker(ReadAll(co / payroll::tools::kCompanyMarkerName));
+  for (std::string line; std::getline(marker, line);)
+    if (!line.empty() && line[0] != '#') listed.insert(line);
+  for (const auto& e : fs::directory_iterator(co))
+    if (e.path().filename() != payroll::tools::kCompanyMarkerName) present.insert(e.path().filename().string());
+  EXPECT_EQ(listed, (std::set<std::string>{"A", "MASTER", "PROG", "Y2547M05"}));
+  EXPECT_EQ(listed, present);
   // The programs never find files that the menu stand-in makes later.
   EXPECT_FALSE(fs::exists(co / "MASTER/P!InxSQL.INX"));
   EXPECT_FALSE(fs::exists(co / "MASTER/PAY_MEM.DAT"));
