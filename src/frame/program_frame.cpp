@@ -183,7 +183,6 @@ void RunProgramFrame(const ProgramDescription& p) {
   (void)TakeEndedOnError();
   lib::GetUserContext(s.UserCode, s.UserNumber, s.MenuCode, s.LanguageFlag, s.DisplayMode, s.CarriedCode,
                       s.RoundingSetting);
-  lib::SetErrorMessageLanguage(s.LanguageFlag);
   std::string period = lib::PayMonthDirName();
   if (period.empty()) EndWithoutContext(p.Name);
   s.PeriodFolder = "..\\" + period + "\\";

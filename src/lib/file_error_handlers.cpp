@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/frame_state.hpp"
 #include "lib/index.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
@@ -17,15 +18,16 @@ using platform::ErrorAction;
 constexpr auto kInUse = " ระบบแฟ้มงานถูกใช้อยู่ "_tis;
 constexpr auto kPleaseWait = " Please Wait ! "_tis;
 
-bool g_english = false;
+// The handlers speak the user's language, that of the frame state.
+bool English() { return CurrentFrame().LanguageFlag != 0; }
 int g_givenUp = 0;
 
 // The file-in-use text in the user's language.
 std::string InUseText(bool english) { return english ? std::string(" File In Use ") : std::string(kInUse); }
 
 // The choices after a message, in the user's language.
-std::string RetryChoice() { return g_english ? std::string(": [R]etry / Esc = give up ") : ": กด [R]etry / Esc = เลิก "_tis.str(); }
-std::string EscChoice() { return g_english ? std::string(": Esc = give up ") : ": กด Esc = เลิก "_tis.str(); }
+std::string RetryChoice() { return English() ? std::string(": [R]etry / Esc = give up ") : ": กด [R]etry / Esc = เลิก "_tis.str(); }
+std::string EscChoice() { return English() ? std::string(": Esc = give up ") : ": กด Esc = เลิก "_tis.str(); }
 
 // The error's name for a message, "(path not found) "; "" for a number
 // without one.
@@ -90,7 +92,7 @@ std::vector<Segment> WithChoices(std::string message, bool retryable, int foregr
 // The index routines' own notices on the screen.
 class ScreenIndexNotices : public IndexNotices {
  public:
-  void DataFileInUse() override { FlashOnRow25(InUseText(g_english)); }
+  void DataFileInUse() override { FlashOnRow25(InUseText(English())); }
   void CreatingIndex(std::string_view name, int keyLength) override {
     SaveRestoreScreenRow(17, 25, 53, 0, row17_);
     SaveRestoreScreenRow(18, 25, 53, 0, row18_);
@@ -121,15 +123,15 @@ ErrorAction IndexFileErrorHandler::OnError(const platform::PlatformError& e) {
     count += 1;
     if (count < 6) return ErrorAction::Retry;
     SoundAlarm();
-    if (Prompt(5, WithChoices(InUseText(g_english), true, 10), "r")) return ErrorAction::Retry;  // the count stays: a new refusal prompts at once
+    if (Prompt(5, WithChoices(InUseText(English()), true, 10), "r")) return ErrorAction::Retry;  // the count stays: a new refusal prompts at once
     count = 99;
     g_givenUp = e.number;
     return ErrorAction::Skip;
   }
   SoundAlarm();
-  std::string text = (g_english ? std::string("  Error number ") : "  มีสิ่งผิดปกติ หมายเลข "_tis.str()) +
-                     text::Str(e.number) + " " + NameSuffix(e.number, g_english) +
-                     (g_english ? std::string(": [R]etry / Esc = stop the program ")
+  std::string text = (English() ? std::string("  Error number ") : "  มีสิ่งผิดปกติ หมายเลข "_tis.str()) +
+                     text::Str(e.number) + " " + NameSuffix(e.number, English()) +
+                     (English() ? std::string(": [R]etry / Esc = stop the program ")
                                 : ": กด [R]etry / Esc = หยุดการทำงาน "_tis.str());
   if (Prompt(15, {{text, 8}}, "r")) return ErrorAction::Retry;
   return ErrorAction::EndProgram;
@@ -175,13 +177,11 @@ std::string ModuleErrorMessage(int number, bool english, bool& retryable) {
   return " Some Error Happen !!!  " + text::Str(number) + " " + name;
 }
 
-void SetErrorMessageLanguage(int languageFlag) { g_english = languageFlag != 0; }
-
 int GivenUpError() { return g_givenUp; }
 
 ErrorAction ModuleErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
-  std::string message = ModuleErrorMessage(e.number, g_english, retryable);
+  std::string message = ModuleErrorMessage(e.number, English(), retryable);
   bool inUse = e.number == platform::err::kFileInUse;
   if (inUse) {
     FlashPleaseWait();
@@ -198,8 +198,8 @@ ErrorAction ModuleErrorHandler::OnError(const platform::PlatformError& e) {
 
 ErrorAction ReportingErrorHandler::OnError(const platform::PlatformError& e) {
   bool retryable = true;
-  std::string message = ModuleErrorMessage(e.number, g_english, retryable) +
-                        (g_english ? std::string(": press any key ") : ": กดแป้นใด ๆ "_tis.str());
+  std::string message = ModuleErrorMessage(e.number, English(), retryable) +
+                        (English() ? std::string(": press any key ") : ": กดแป้นใด ๆ "_tis.str());
   SoundAlarm();
   Prompt(1, {{message, 10}}, "", true);
   g_givenUp = e.number;

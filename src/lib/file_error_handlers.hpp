@@ -1,6 +1,7 @@
 // The two file-error handlers on the bottom row.
 //
-// Every prompt names the error in the user's language and shows both
+// Every prompt names the error in the user's language (the frame state's
+// LanguageFlag: 0 Thai, else English) and shows both
 // choices (R where retrying makes sense, and Esc) on row 25, cleared for it.
 //
 // IndexFileErrorHandler is the library's own: the index routines and the
@@ -37,10 +38,6 @@ class IndexFileErrorHandler : public platform::ErrorHandler {
 // handler for each, 0 when it prompts, 99 when the user gave up. Callers
 // test it for 99 right after a locked operation.
 std::int16_t& LockRetryCount();
-
-// The language of the handlers' messages (the user context's flag: 1
-// English, else Thai); Thai until it is set.
-void SetErrorMessageLanguage(int languageFlag);
 
 // The message the module handler shows for an error number, and whether
 // "R" is offered: the handler's text for the number, followed by the

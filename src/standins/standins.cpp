@@ -6,7 +6,7 @@
 #include "frame/program_frame.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
-#include "lib/file_error_handlers.hpp"
+#include "lib/frame_state.hpp"
 #include "lib/user_context.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"
@@ -443,7 +443,7 @@ int RunMainMenu() {
   } else {
     m.language = platform::CurrentSettings().Flag("menu_english") ? 1 : 0;
   }
-  lib::SetErrorMessageLanguage(m.language);
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(m.language);
   // A month handed back whose folder is not there (a period set-up that was
   // refused) gives way to the newest month there is.
   if (!m.payMonth.empty() && !platform::FolderExists("..\\" + PeriodCodeOfMonth(m.payMonth) + "\\")) m.payMonth.clear();
@@ -461,7 +461,7 @@ int RunMainMenu() {
     char c = static_cast<char>(text::UCase(std::string(1, static_cast<char>(k.ch)))[0]);
     if (c == 'L') {
       m.language = 1 - m.language;
-      lib::SetErrorMessageLanguage(m.language);
+      lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(m.language);
     }
     if (c == 'U') {
       std::string v = EditDigits(3, m.English() ? 17 : 19, std::to_string(m.userNumber), 3);

@@ -99,54 +99,41 @@ done
 leave demo
 [ "$(pane | grep -ciF "sample company is in")" = 1 ] || { echo "FAILED: the company's folder is not named once"; pane; exit 1; }
 
+# Starts the demo again on the company it made and answers "Keep it or make
+# it anew?" with the keys given, then a further question or notice as
+# given (text to wait for, keys), and leaves the menu.
+again() {  # name keys [wait keys]
+  start "$1"
+  wait_joined "Keep it [Enter] or make it anew [n]?"
+  tmx send-keys -t "$1" $2 Enter
+  if [ $# -gt 2 ]; then
+    wait_joined "$3"
+    tmx send-keys -t "$1" $4 Enter
+  fi
+  wait_for "1040000  EMPMAST"
+  leave "$1"
+}
+
 # Kept: Enter at the question.
 touch "$company/MASTER/work-of-the-clerk"
-start keep
-wait_joined "Keep it [Enter] or make it anew [n]?"
-tmx send-keys -t keep Enter
-wait_for "1040000  EMPMAST"
-leave keep
+again keep ""
 [ -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: the kept company lost a file"; exit 1; }
 
 # Made anew only after the second question, which names the folder: "no"
 # there keeps it, "yes" makes it anew.
-start notsure
-wait_joined "Keep it [Enter] or make it anew [n]?"
-tmx send-keys -t notsure n Enter
-wait_joined "This deletes $company and everything in it"
-tmx send-keys -t notsure no Enter
-wait_for "1040000  EMPMAST"
-leave notsure
+again notsure n "This deletes $company and everything in it" no
 pane | grep -qF "The company is kept." || { echo "FAILED: 'no' was not answered"; pane; exit 1; }
 [ -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: 'no' did not keep the company"; exit 1; }
-start anew
-wait_joined "Keep it [Enter] or make it anew [n]?"
-tmx send-keys -t anew n Enter
-wait_joined "This deletes $company and everything in it"
-tmx send-keys -t anew yes Enter
-wait_for "1040000  EMPMAST"
-leave anew
+again anew n "This deletes $company and everything in it" yes
 [ ! -e "$company/MASTER/work-of-the-clerk" ] || { echo "FAILED: the company was not made anew"; exit 1; }
 [ -f "$company/PROG/PAYROLL.INI" ] || { echo "FAILED: no company after making it anew"; exit 1; }
 
 # A file of the user's beside the company: refused, and said why.
 echo "mine" >"$company/notes.txt"
-start refused
-wait_joined "Keep it [Enter] or make it anew [n]?"
-tmx send-keys -t refused n Enter
-wait_joined "Not made anew: $company holds \"notes.txt\", which mkcompany did not make."
-tmx send-keys -t refused Enter
-wait_for "1040000  EMPMAST"
-leave refused
+again refused n "Not made anew: $company holds \"notes.txt\", which mkcompany did not make." ""
 [ "$(cat "$company/notes.txt")" = mine ] || { echo "FAILED: the user's file was touched"; exit 1; }
 # Without mkcompany's marker its files cannot be told from the user's.
 rm "$company/notes.txt" "$company/MADE-BY-MKCOMPANY.txt"
-start unmarked
-wait_joined "Keep it [Enter] or make it anew [n]?"
-tmx send-keys -t unmarked n Enter
-wait_joined "Not made anew: $company holds no MADE-BY-MKCOMPANY.txt (which mkcompany writes)"
-tmx send-keys -t unmarked Enter
-wait_for "1040000  EMPMAST"
-leave unmarked
+again unmarked n "Not made anew: $company holds no MADE-BY-MKCOMPANY.txt (which mkcompany writes)" ""
 [ -f "$company/PROG/PAYROLL.INI" ] || { echo "FAILED: the unmarked company was touched"; exit 1; }
 echo "demo check passed"

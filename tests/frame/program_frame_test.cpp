@@ -10,6 +10,7 @@
 #include "frame/program_frame.hpp"
 #include "lib/dates.hpp"
 #include "lib/file_error_handlers.hpp"
+#include "lib/frame_state.hpp"
 #include "lib/user_context.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
@@ -223,7 +224,7 @@ TEST_F(FrameTest, AMissingPeriodFolderIsAnErrorThatEndsAtTheExit) {
   platform::SetEnv(frame::kEndedOnErrorVariable, "76");
   EXPECT_EQ(Run(empmast::RunEmployeeMasterProgram), "MAINMENU.exe");
   EXPECT_FALSE(platform::GetEnv(frame::kEndedOnErrorVariable).has_value());
-  lib::SetErrorMessageLanguage(0);
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(0);
 }
 
 TEST_F(FrameTest, TaxFormsPageLines) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/file_error_handlers.hpp"
+#include "lib/frame_state.hpp"
 #include "lib/index.hpp"
 #include "support/error_handler.hpp"
 #include "support/screen_checks.hpp"
@@ -163,7 +164,7 @@ TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
       {1, 99, " Some Error Happen !!!   99 : [R]etry / Esc = give up ", true},
   };
   for (const auto& c : cases) {
-    lib::SetErrorMessageLanguage(c.language);
+    lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(c.language);
     h.Check([&] {
       EXPECT_EQ(Row25(), c.shown + std::string(80 - text::Utf8ToTis(c.shown)->size(), ' ')) << c.number;
       if (c.language == 1) {
@@ -177,7 +178,7 @@ TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
     EXPECT_EQ(lib::GivenUpError(), c.number);
     EXPECT_EQ(h.screen().Cells(), before.Cells());
   }
-  lib::SetErrorMessageLanguage(0);
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(0);
 }
 
 // However long an error's name, the prompts of all three handlers keep
@@ -185,7 +186,7 @@ TEST_F(HandlersTest, ModuleMessagesAndWhereEscLeads) {
 TEST_F(HandlersTest, EveryPromptFitsTheRow) {
   const int numbers[] = {5, 6, 7, 14, 24, 25, 27, 52, 53, 54, 55, 57, 58, 59, 61, 62, 63, 64, 67, 68, 71, 72, 75, 76, 255};
   for (int language : {0, 1}) {
-    lib::SetErrorMessageLanguage(language);
+    lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(language);
     for (int number : numbers) {
       for (int which = 0; which < 3; ++which) {
         lib::IndexFileErrorHandler library;
@@ -209,7 +210,7 @@ TEST_F(HandlersTest, EveryPromptFitsTheRow) {
       }
     }
   }
-  lib::SetErrorMessageLanguage(0);
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(0);
 }
 
 // The library's handler in the index routines themselves, against another
@@ -295,7 +296,7 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lib::SetErrorMessageLanguage(c.language);
+    lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(c.language);
     lib::IndexFileErrorHandler library;
     lib::ModuleErrorHandler module;
     ScopedErrorHandler scope(c.module ? static_cast<ErrorHandler&>(module) : library);
@@ -332,7 +333,7 @@ TEST_F(HandlersTest, PromptsAndNoticesStandInTheirColumnsAndColours) {
     }
     EXPECT_EQ(h.screen().Cells(), before.Cells());
   }
-  lib::SetErrorMessageLanguage(0);
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(0);
 }
 
 // While an index is made, rows 17 and 18 name it from column 25; an error
