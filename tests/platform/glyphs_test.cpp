@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "text/tis620.hpp"
@@ -81,36 +80,30 @@ TEST(Glyphs, LostColumnsAreMadeUpBeforeACellThatKeepsItsColumn) {
   const std::string word = *payroll::text::Utf8ToTis("กัข");  // cells 0-2, one mark
   struct Case {
     const char* what;
-    std::function<void(Screen&)> draw;  // draws the cell of column 3
+    char byte;  // the cell of column 3
+    std::uint8_t attr;
+    bool line, inWindow;
     std::vector<std::string> columns;
   } cases[] = {
-      {"line", [](Screen& s) { s.Write(0, 3, "\xB3", 0x07, true); }, {"กั", "ข", " ", "│"}},
-      {"colour", [](Screen& s) { s.Write(0, 3, "X", 0x70); }, {"กั", "ข", " ", "X"}},
-      {"window",
-       [](Screen& s) {
-         s.OpenWindowArea({0, 3, 5, 20});
-         s.Write(0, 3, "X", 0x07);
-       },
-       {"กั", "ข", " ", "X"}},
-      // A mark of another colour, in another window or after a line is not
-      // carried over: it keeps a column of its own.
-      {"mark of another colour", [](Screen& s) { s.Write(0, 3, "\xD1", 0x70); }, {"กั", "ข", " ", " ั"}},
-      {"mark in a window",
-       [](Screen& s) {
-         s.OpenWindowArea({0, 3, 5, 20});
-         s.Write(0, 3, "\xD1", 0x07);
-       },
-       {"กั", "ข", " ", " ั"}},
+      {"line", '\xB3', 0x07, true, false, {"กั", "ข", " ", "│"}},
+      {"colour", 'X', 0x70, false, false, {"กั", "ข", " ", "X"}},
+      {"window", 'X', 0x07, false, true, {"กั", "ข", " ", "X"}},
+      // A mark of another colour or in another window is not carried over:
+      // it keeps a column of its own.
+      {"mark of another colour", '\xD1', 0x70, false, false, {"กั", "ข", " ", " ั"}},
+      {"mark in a window", '\xD1', 0x07, false, true, {"กั", "ข", " ", " ั"}},
   };
   for (const auto& c : cases) {
     Screen s;
     s.Write(0, 0, word, 0x07);
-    c.draw(s);
+    if (c.inWindow) s.OpenWindowArea({0, 3, 5, 20});
+    s.Write(0, 3, std::string(1, c.byte), c.attr, c.line);
     RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
     EXPECT_EQ(row.glyphs.size(), 80u) << c.what;
     EXPECT_EQ(Columns(row, c.columns.size()), c.columns) << c.what;
     EXPECT_EQ(row.columnOf[3], 3) << c.what;
   }
+  // Nor is a mark after a line cell.
   Screen s;
   s.Write(0, 0, "\xB3\xD1", 0x07, true);  // a line cell, then a mark written as text
   s.Write(0, 1, "\xD1", 0x07);
