@@ -1,6 +1,5 @@
 #include "frame/program_frame.hpp"
 
-#include <cstdio>
 #include <optional>
 
 #include "lib/dates.hpp"
@@ -33,7 +32,7 @@ using platform::Outcome;
 [[noreturn]] void EndWithoutContext(const std::string& program) {
   const std::string thai = " ไม่มีข้อมูลผู้ใช้: เริ่มโปรแกรมจากเมนู"_tis;
   const std::string english = " no user context: start the program from the menu";
-  std::fprintf(stderr, "%s:%s (MAINMENU in the company's PROG folder)\n", program.c_str(), english.c_str());
+  platform::TellOnExit(program + ":" + english + " (MAINMENU in the company's PROG folder)");
   platform::Locate(24, 1);
   platform::Color(15, 4);
   platform::Print(text::PadRight(thai, 80));

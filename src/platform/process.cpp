@@ -23,7 +23,23 @@ std::vector<std::function<void()>>& Hooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
 }
+bool g_deferTelling = false;
+std::vector<std::string> g_toTell;
+
+// The exit hooks, then the lines kept for after them.
+void RunExitHooksAndTell() {
+  RunExitHooks();
+  for (const std::string& line : g_toTell) std::fprintf(stderr, "%s\n", line.c_str());
+  g_toTell.clear();
+}
 }  // namespace
+
+void TellOnExit(const std::string& line) {
+  if (g_deferTelling) g_toTell.push_back(line);
+  else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void DeferTellingUntilExit(bool defer) { g_deferTelling = defer; }
 
 std::optional<std::string> GetEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -113,13 +129,13 @@ int PerformHandover(const std::string& program) {
   auto recordTo = GetEnv("PAYROLL_HANDOVER");
   std::string qor = GetEnv("QOR").value_or("");
   if (recordTo && !recordTo->empty()) {
-    RunExitHooks();
+    RunExitHooksAndTell();
     std::ofstream f(*recordTo, std::ios::binary | std::ios::trunc);
     f << program << "\n" << HexEncode(qor) << "\n";
     return f ? 0 : 1;
   }
   std::string path = FindProgram(program);
-  RunExitHooks();
+  RunExitHooksAndTell();
   if (path.empty()) {
     std::fprintf(stderr, "The program %s is not there: cannot go on.\n", program.c_str());
     return 1;
@@ -136,20 +152,20 @@ int PerformHandover(const std::string& program) {
 int RunProgramMain(const std::function<int()>& body) {
   try {
     int status = body();
-    RunExitHooks();
+    RunExitHooksAndTell();
     return status;
   } catch (const HandoverSignal& h) {
     return PerformHandover(h.program);
   } catch (const EndProgramSignal& e) {
-    RunExitHooks();
+    RunExitHooksAndTell();
     return e.status;
   } catch (const ResumeAtExitSignal& r) {
-    RunExitHooks();
+    RunExitHooksAndTell();
     std::fprintf(stderr, "error %d (%s %s) with no exit steps to resume at\n", r.error.number,
                  r.error.operation.c_str(), r.error.path.c_str());
     return 1;
   } catch (const std::exception& ex) {
-    RunExitHooks();
+    RunExitHooksAndTell();
     std::fprintf(stderr, "unexpected error: %s\n", ex.what());
     return 2;
   }

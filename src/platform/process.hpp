@@ -37,6 +37,12 @@ struct HandoverSignal {
 void AddExitHook(std::function<void()> hook);
 void RunExitHooks();
 
+// A line for standard error that must outlive the program's screen: while
+// a terminal screen is up (DeferTellingUntilExit), it is written once the
+// exit hooks have given the terminal back; otherwise at once.
+void TellOnExit(const std::string& line);
+void DeferTellingUntilExit(bool defer);
+
 // Where the named program would be found ("" when not there).
 std::string FindProgram(std::string_view name);
 // The folder of the running executable.

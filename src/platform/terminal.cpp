@@ -285,8 +285,7 @@ struct Terminal::Impl {
         int h = 0, w = 0;
         getmaxyx(stdscr, h, w);
         std::string msg = TooSmallMessage(h, w);
-        Close();
-        std::fprintf(stderr, "%s\n", msg.substr(0, msg.find(" Please")).c_str());
+        TellOnExit(msg.substr(0, msg.find(" Please")));
         throw EndProgramSignal{1};
       }
       if (key && !tooSmall) return key;
@@ -432,6 +431,7 @@ std::unique_ptr<Console> MakeTerminalConsole() {
   g_resetLength = reset.size() < sizeof g_resetBytes ? reset.size() : 0;
   std::memcpy(g_resetBytes, reset.data(), g_resetLength);
   g_terminal = &console->terminal;
+  DeferTellingUntilExit(true);
   auto restore = [] {
     g_restored = true;
     if (g_terminal) g_terminal->Restore();

@@ -136,4 +136,13 @@ again refused n "Not made anew: $company holds \"notes.txt\", which mkcompany di
 rm "$company/notes.txt" "$company/MADE-BY-MKCOMPANY.txt"
 again unmarked n "Not made anew: $company holds no MADE-BY-MKCOMPANY.txt (which mkcompany writes)" ""
 [ -f "$company/PROG/PAYROLL.INI" ] || { echo "FAILED: the unmarked company was touched"; exit 1; }
+# Started by hand, a program has no context: once its screen has gone,
+# the terminal still says why it ended; so does the menu outside a
+# company's program folder.
+tmx new-session -d -x 80 -y 25 -s byhand \
+  "cd $company/PROG && env TERM=xterm-256color LC_ALL=C.UTF-8 $build/bin/EMPMAST; echo status=\$?; cd $company && $build/bin/MAINMENU; echo status=\$?; exec sleep 300"
+target=byhand
+wait_joined "EMPMAST: no user context: start the program from the menu"
+wait_joined "MAINMENU: no company here: the user file PASS-PAY.PAW in this folder is missing."
+[ "$(pane | grep -c '^status=1$')" = 2 ] || { echo "FAILED: started by hand, not both ended with status 1"; pane; exit 1; }
 echo "demo check passed"
