@@ -314,6 +314,11 @@ Terminal::Terminal(int inFd, int outFd, const char* term) : impl_(std::make_uniq
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(100);
+  // Home and End as other terminals and multiplexers send them (VT220,
+  // rxvt, xterm outside its keypad mode), so that none of them arrives as a
+  // lone Esc followed by stray characters.
+  for (const char* home : {"\x1b[1~", "\x1b[7~", "\x1b[H", "\x1bOH"}) define_key(home, KEY_HOME);
+  for (const char* end : {"\x1b[4~", "\x1b[8~", "\x1b[F", "\x1bOF"}) define_key(end, KEY_END);
 
   const Settings& s = CurrentSettings();
   t.marks = text::UCase(s.Raw("thai_marks")) == "SEPARATE" ? MarkStyle::Separate : MarkStyle::Joined;

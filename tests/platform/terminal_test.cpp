@@ -96,6 +96,13 @@ TEST(TerminalKeys, BytesOfAnXtermBecomeBiosKeys) {
       {"Left", "\x1bOD", Key::Extended(75)},
       {"Home", "\x1bOH", Key::Extended(71)},
       {"End", "\x1bOF", Key::Extended(79)},
+      // As other terminals and tmux send them.
+      {"Home (VT220)", "\x1b[1~", Key::Extended(71)},
+      {"End (VT220)", "\x1b[4~", Key::Extended(79)},
+      {"Home (rxvt)", "\x1b[7~", Key::Extended(71)},
+      {"End (rxvt)", "\x1b[8~", Key::Extended(79)},
+      {"Home (xterm, normal mode)", "\x1b[H", Key::Extended(71)},
+      {"End (xterm, normal mode)", "\x1b[F", Key::Extended(79)},
       {"PgUp", "\x1b[5~", Key::Extended(73)},
       {"PgDn", "\x1b[6~", Key::Extended(81)},
       {"Ins", "\x1b[2~", Key::Extended(82)},
