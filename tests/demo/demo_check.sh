@@ -145,4 +145,18 @@ target=byhand
 wait_joined "EMPMAST: no user context: start the program from the menu"
 wait_joined "MAINMENU: no company here: the user file PASS-PAY.PAW in this folder is missing."
 [ "$(pane | grep -c '^status=1$')" = 2 ] || { echo "FAILED: started by hand, not both ended with status 1"; pane; exit 1; }
+# A program that meets an error: the handler names it in the user's
+# language with both choices; R tries again, Esc gives up, and the menu the
+# program hands back to says it ended on that error.
+tmx new-session -d -x 80 -y 25 -s failing \
+  "cd $company/PROG && env TERM=xterm-256color LC_ALL=C.UTF-8 PATH=$build/bin:/usr/bin:/bin $build/tools/mkqor/mkqor --menu 1040000 --lang 1 --month 07-2547 -- $build/bin/EMPMAST; echo status=\$?; exec sleep 300"
+target=failing
+wait_for " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up"
+tmx send-keys -t failing r
+sleep 1
+wait_for " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up"
+tmx send-keys -t failing Escape
+wait_for "Menu item 1040000 ended on error 76 (path not found)"
+tmx send-keys -t failing Escape
+wait_for "status=0"
 echo "demo check passed"
