@@ -26,7 +26,9 @@ int g_givenUp = 0;
 std::string InUseText(bool english) { return english ? std::string(" File In Use ") : std::string(kInUse); }
 
 // The choices after a message, in the user's language.
-std::string RetryChoice() { return English() ? std::string(": [R]etry / Esc = give up ") : ": กด [R]etry / Esc = เลิก "_tis.str(); }
+std::string RetryChoice() {
+  return English() ? std::string(": [R]etry / Esc = give up ") : ": กด [R]etry / Esc = เลิก "_tis.str();
+}
 std::string EscChoice() { return English() ? std::string(": Esc = give up ") : ": กด Esc = เลิก "_tis.str(); }
 
 // The error's name for a message, "(path not found) "; "" for a number
@@ -123,7 +125,8 @@ ErrorAction IndexFileErrorHandler::OnError(const platform::PlatformError& e) {
     count += 1;
     if (count < 6) return ErrorAction::Retry;
     SoundAlarm();
-    if (Prompt(5, WithChoices(InUseText(English()), true, 10), "r")) return ErrorAction::Retry;  // the count stays: a new refusal prompts at once
+    // R: the count stays, so a new refusal prompts at once.
+    if (Prompt(5, WithChoices(InUseText(English()), true, 10), "r")) return ErrorAction::Retry;
     count = 99;
     g_givenUp = e.number;
     return ErrorAction::Skip;

@@ -133,7 +133,8 @@ class HelpWindow {
       int first = std::max(col, left + 1);
       int last = std::min(col + static_cast<int>(text.size()) - 1, right - 1);
       if (last < first) return;
-      PutAt(row, first, kBarAttr, text.substr(static_cast<std::size_t>(first - col), static_cast<std::size_t>(last - first + 1)));
+      PutAt(row, first, kBarAttr,
+            text.substr(static_cast<std::size_t>(first - col), static_cast<std::size_t>(last - first + 1)));
     };
     if (right - 1 >= left + 1) onBar(bottom, left + 1, std::string(static_cast<std::size_t>(right - left - 1), ' '));
     onBar(file_.top, left + 2, HelpTitleText(english_));

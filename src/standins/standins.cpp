@@ -56,7 +56,7 @@ std::string NewestPeriodFolder(bool withTables = false) {
   for (const auto& name : platform::ListFolder("..\\")) {
     std::string pm = PayMonthOfFolder(name);
     if (pm.empty()) continue;
-    if (withTables && !platform::FileExists("..\\" + name + "\\" + std::string(records::PayGroupRecord::kFileName))) continue;
+    if (withTables && !platform::FileExists("..\\" + name + "\\" + records::PayGroupRecord::kFileName)) continue;
     std::string key = pm.substr(3) + pm.substr(0, 2);
     if (best.empty() || key > bestKey) {
       best = name;
@@ -302,8 +302,8 @@ std::string SetContextFor(const MenuState& m, std::int32_t code) {
 }
 
 // A month whose period folder is missing: the period set-up may make it
-// (then this ends the menu), or the month is refused. False when refused.
-bool OfferPeriodSetUp(const MenuState& m, const std::string& payMonth) {
+// (then this ends the menu), or the month is refused.
+void OfferPeriodSetUp(const MenuState& m, const std::string& payMonth) {
   const std::string folder = "..\\" + PeriodCodeOfMonth(payMonth) + "\\";
   if (AskYesNo(m, "There is no folder " + folder + " for " + payMonth + ". Start the period set-up?",
                Tis("ไม่มีโฟลเดอร์ ") + folder + Tis(" ของเดือน ") + payMonth + Tis(" เริ่มตั้งงวดใหม่?"))) {
@@ -312,19 +312,20 @@ bool OfferPeriodSetUp(const MenuState& m, const std::string& payMonth) {
     MenuState next = m;
     next.payMonth = payMonth;
     std::string problem = SetContextFor(next, 0);
-    int e = problem.empty() ? platform::TryWriteWholeFile(kMaster + records::ReturnProgramRecord::kFileName, records::Encode(asking)) : 0;
+    const std::string askingFile = kMaster + records::ReturnProgramRecord::kFileName;
+    int e = problem.empty() ? platform::TryWriteWholeFile(askingFile, records::Encode(asking)) : 0;
     if (problem.empty() && e == 0) {
       platform::ClearScreen();
       platform::StartProgram("PERSETUP.exe");
     }
-    if (problem.empty()) problem = (m.English() ? "Cannot write ..\\MASTER\\P!.DAT: " : Tis("บันทึก ..\\MASTER\\P!.DAT ไม่ได้: ")) +
-                                   ErrorText(e, m.English());
+    if (problem.empty())
+      problem = (m.English() ? "Cannot write " + askingFile + ": " : Tis("บันทึก ") + askingFile + Tis(" ไม่ได้: ")) +
+                ErrorText(e, m.English());
     Say(m, problem, problem);
-    return false;
+    return;
   }
   Say(m, payMonth + " is not taken: the folder " + folder + " does not exist",
       Tis("ไม่รับเดือน ") + payMonth + Tis(": ไม่มีโฟลเดอร์ ") + folder);
-  return false;
 }
 
 // What keeps the current folder from being a company's program folder, in
@@ -566,8 +567,9 @@ void RunPeriodSetup() {
   auto& files = CurrentFiles();
   // The program that asked for the set-up: one of ours, or the menu itself.
   std::string asking;
-  if (platform::FileExists(kMaster + records::ReturnProgramRecord::kFileName) &&
-      files.TryOpen(1, kMaster + records::ReturnProgramRecord::kFileName, FileMode::Random, records::ReturnProgramRecord::kLength) == 0) {
+  const std::string askingFile = kMaster + records::ReturnProgramRecord::kFileName;
+  if (platform::FileExists(askingFile) &&
+      files.TryOpen(1, askingFile, FileMode::Random, records::ReturnProgramRecord::kLength) == 0) {
     std::string raw;
     if (files.TryGet(1, 1, raw) == 0) asking = records::Decode<records::ReturnProgramRecord>(raw).ProgramName.trimmed();
     files.Close(1);
@@ -579,7 +581,8 @@ void RunPeriodSetup() {
       refuse(" The period folder " + period + " cannot be made: " + ErrorText(e, true),
              Tis(" สร้างโฟลเดอร์งวด ") + period + Tis(" ไม่ได้: ") + ErrorText(e, false));
   }
-  if (period.empty() || !platform::FolderExists(folder) || !platform::FileExists(folder + records::PayGroupRecord::kFileName))
+  if (period.empty() || !platform::FolderExists(folder) ||
+      !platform::FileExists(folder + records::PayGroupRecord::kFileName))
     refuse(" The period folder " + period + " and its tables do not exist", Tis(" ไม่มีแฟ้มข้อมูลงวด ") + period);
   std::string sys = folder + records::SystemRecord::kFileName;
   // The month goes into the record as it is; a record that cannot be read
