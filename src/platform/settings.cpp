@@ -24,6 +24,7 @@ const Default kDefaults[] = {
     {"vendor_phone_en", "0-2000-0000"},
     {"program_folder", ""},       // where MAINMENU, EMPMAST, ... are found; "" = the running executable's folder
     {"printer", "LPT1.PRN"},      // the file that receives the printer's bytes, in the program folder
+    {"printer_command", ""},      // a command that receives each printout on its input instead; "" = the file
     {"beep", "1"},                // 0 silences the speaker altogether
     {"thai_marks", "joined"},     // "joined" or "separate": how the terminal draws Thai marks
     {"blink", "blink"},           // "blink" or "bright": how blinking cells are drawn

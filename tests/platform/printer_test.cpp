@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.hpp"
+#include "platform/printer.hpp"
+#include "platform/settings.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace payroll::platform;
+using payroll::testing::TempDir;
+
+namespace {
+
+// Answers the printer's errors from a list (Skip when it runs out) and keeps
+// their numbers.
+class AnsweringHandler : public ErrorHandler {
+ public:
+  explicit AnsweringHandler(std::vector<ErrorAction> answers = {}) : answers_(std::move(answers)) {}
+  ErrorAction OnError(const PlatformError& e) override {
+    seen.push_back(e.number);
+    if (answers_.empty()) return ErrorAction::Skip;
+    ErrorAction a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  }
+  std::vector<int> seen;
+
+ private:
+  std::vector<ErrorAction> answers_;
+};
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.MakeFolder("PROG");
+    ASSERT_EQ(chdir("PROG"), 0);
+    ResetCurrentSettings(settings);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ResetCurrentSettings(Settings{});
+  }
+  void Use(const std::string& key, const std::string& value) {
+    settings.Set(key, value);
+    ResetCurrentSettings(settings);
+  }
+  // A shell script in the program folder that a printer command can name.
+  void Script(const std::string& name, const std::string& body) {
+    dir.Write("PROG/" + name, "#!/bin/sh\n" + body);
+    ASSERT_EQ(chmod((dir / ("PROG/" + name)).c_str(), 0755), 0);
+  }
+  Outcome PrintOne(std::string_view line) {
+    PrintJob job;
+    job.PrintLine(line);
+    return job.End();
+  }
+
+  TempDir dir;
+  Settings settings;
+};
+
+TEST_F(PrinterTest, JobsAppendToThePrinterFileWithLineEnds) {
+  const std::string start = "\x12\x1bP";  // DC2, ESC "P": the calculation's start string
+  const std::string thai = "\xA1\xD2\xC3\xA4\xE8\xD2\xA8\xE9\xD2\xA7";
+  PrintJob first;
+  first.Print(start);
+  first.PrintLine(thai);
+  first.PrintLine("  line two");
+  EXPECT_EQ(first.Bytes(), start + thai + "\r\n  line two\r\n");
+  ASSERT_EQ(first.End(), Outcome::Done);
+  EXPECT_TRUE(first.Bytes().empty());
+  ASSERT_EQ(PrintOne("second job"), Outcome::Done);
+  // The default file, in the program folder; jobs follow one another.
+  EXPECT_EQ(dir.Read("PROG/LPT1.PRN"), start + thai + "\r\n  line two\r\nsecond job\r\n");
+
+  Use("printer", "..\\OUT\\listing.prn");
+  dir.MakeFolder("OUT");
+  ASSERT_EQ(PrintOne("elsewhere"), Outcome::Done);
+  EXPECT_EQ(dir.Read("OUT/listing.prn"), "elsewhere\r\n");
+  // An empty job delivers nothing.
+  PrintJob empty;
+  EXPECT_EQ(empty.End(), Outcome::Done);
+  EXPECT_EQ(dir.Read("OUT/listing.prn"), "elsewhere\r\n");
+}
+
+TEST_F(PrinterTest, ALineIsBrokenAtTheWidthOfTheDevice) {
+  struct Case {
+    std::size_t length;
+    std::string want;
+  } cases[] = {
+      {232, std::string(232, 'a') + "\r\n"},
+      {233, std::string(233, 'a') + "\r\n"},
+      {234, std::string(233, 'a') + "\r\na\r\n"},
+      {467, std::string(233, 'a') + "\r\n" + std::string(233, 'a') + "\r\na\r\n"},
+  };
+  for (const auto& c : cases) {
+    PrintJob job;
+    job.PrintLine(std::string(c.length, 'a'));
+    EXPECT_EQ(job.Bytes(), c.want) << c.length;
+  }
+  // The count goes on over several prints of one line and starts again at
+  // each line end.
+  PrintJob job;
+  job.Print(std::string(200, 'b'));
+  job.Print(std::string(40, 'c'));
+  job.PrintLine("x");
+  job.PrintLine(std::string(233, 'd'));
+  EXPECT_EQ(job.Bytes(), std::string(200, 'b') + std::string(33, 'c') + "\r\n" + std::string(7, 'c') + "x\r\n" +
+                             std::string(233, 'd') + "\r\n");
+}
+
+TEST_F(PrinterTest, TheCommandReceivesTheJobWithoutAShell) {
+  Script("capture.sh", "for a in \"$@\"; do echo \"$a\" >> args; done\ncat >> job\n");
+  Use("printer_command", "./capture.sh  first!  $HOME  a;b");
+  PrintJob job;
+  job.Print("\x12\x1bP");
+  job.PrintLine("\xC3\xE8\xC7\xC1");
+  ASSERT_EQ(job.End(), Outcome::Done);
+  ASSERT_EQ(PrintOne("next"), Outcome::Done);
+  EXPECT_EQ(dir.Read("PROG/job"), "\x12\x1bP\xC3\xE8\xC7\xC1\r\nnext\r\n");
+  // Each blank-separated word is one argument, exactly as written.
+  EXPECT_EQ(dir.Read("PROG/args"), "first!\n$HOME\na;b\nfirst!\n$HOME\na;b\n");
+  EXPECT_FALSE(dir.Exists("PROG/LPT1.PRN"));
+}
+
+TEST_F(PrinterTest, FailuresReachTheHandlerWithTheirNumbers) {
+  dir.MakeFolder("PROG/afolder");
+  Script("out-of-paper.sh", "cat > /dev/null\nexit 27\n");
+  Script("fails.sh", "cat > /dev/null\nexit 1\n");
+  Script("closes.sh", "exec 0<&-\nsleep 1\nexit 0\n");
+  struct Case {
+    const char* key;
+    std::string value;
+    int error;
+  } cases[] = {
+      {"printer", "afolder", 25},                 // cannot be opened
+      {"printer", "..\\nowhere\\LPT1.PRN", 25},   // folder missing
+      {"printer", "/dev/full", 57},               // a write fails
+      {"printer_command", "./no-such-printer", 25},
+      {"printer_command", "./out-of-paper.sh", 27},
+      {"printer_command", "./fails.sh", 57},
+      {"printer_command", "./closes.sh", 57},     // stops reading: the write fails
+  };
+  for (const auto& c : cases) {
+    settings = Settings{};
+    Use(c.key, c.value);
+    AnsweringHandler skip;
+    ScopedErrorHandler scope(skip);
+    PrintJob job;
+    // Large enough that a command which stops reading breaks the pipe.
+    for (int i = 0; i < 2000; ++i) job.PrintLine(std::string(100, 'z'));
+    EXPECT_EQ(job.End(), Outcome::Skipped) << c.value;
+    EXPECT_EQ(skip.seen, std::vector<int>{c.error}) << c.value;
+  }
+  EXPECT_FALSE(dir.Exists("PROG/LPT1.PRN"));
+}
+
+TEST_F(PrinterTest, RetryDeliversAgainAndSkipPrintsNothing) {
+  // Out of paper the first time, printed the second.
+  Script("paper.sh", "cat >> job\nif [ -e loaded ]; then exit 0; fi\n: > loaded\nexit 27\n");
+  Use("printer_command", "./paper.sh");
+  {
+    AnsweringHandler retry({ErrorAction::Retry});
+    ScopedErrorHandler scope(retry);
+    EXPECT_EQ(PrintOne("page"), Outcome::Done);
+    EXPECT_EQ(retry.seen, std::vector<int>{27});
+  }
+  // The command saw the job twice: the refused delivery and the retry.
+  EXPECT_EQ(dir.Read("PROG/job"), "page\r\npage\r\n");
+
+  // A file: a retry after a failed open prints the job once; a skip leaves
+  // the file as it was.
+  settings = Settings{};
+  Use("printer", "..\\LATER\\LPT1.PRN");
+  {
+    struct MakeFolderThenRetry : ErrorHandler {
+      TempDir* d;
+      int calls = 0;
+      ErrorAction OnError(const PlatformError&) override {
+        ++calls;
+        d->MakeFolder("LATER");
+        return ErrorAction::Retry;
+      }
+    } handler;
+    handler.d = &dir;
+    ScopedErrorHandler scope(handler);
+    EXPECT_EQ(PrintOne("once"), Outcome::Done);
+    EXPECT_EQ(handler.calls, 1);
+  }
+  EXPECT_EQ(dir.Read("LATER/LPT1.PRN"), "once\r\n");
+  Use("printer", "..\\GONE\\LPT1.PRN");
+  AnsweringHandler skip;
+  ScopedErrorHandler scope(skip);
+  EXPECT_EQ(PrintOne("never"), Outcome::Skipped);
+  EXPECT_FALSE(dir.Exists("GONE"));
+  EXPECT_EQ(dir.Read("LATER/LPT1.PRN"), "once\r\n");
+}
+
+}  // namespace
