@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/period_flags.hpp"
 #include "platform/errors.hpp"
 
 namespace payroll::lib {
@@ -18,11 +19,6 @@ namespace payroll::lib {
 // foreground on by one; display mode 0 turns the dark pairs into 0 on 7;
 // display mode 2 is always 7 on 0.
 void SetScreenColor(int foreground, int background);
-
-// w flags "0"/"1", the least significant bit first ("1010" for 5, width 4).
-std::string NumberToFlags(std::int16_t number, int width);
-// The inverse of NumberToFlags.
-std::int16_t FlagsToNumber(std::string_view flags);
 
 // The free string space minus the need; when the space is not above the
 // need, shows "No Memory" at row 4, column 5, beeps four times and waits for

@@ -1,0 +1,251 @@
+// A small company for the pay rules: one employee, record 1 of every file,
+// described in memory and written into the folders of CompanyFolders
+// (PROG, MASTER, Y2547M05). Each test changes the description and writes
+// it; the rules then run on a record set opened over it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/index.hpp"
+#include "pay/calc_record_set.hpp"
+#include "pay/explanation_sink.hpp"
+#include "platform/files.hpp"
+#include "records/company_folders.hpp"
+#include "records/marker.hpp"
+#include "text/tis620.hpp"
+
+namespace payroll::testing {
+
+struct PayCompany {
+  records::PersonRecord person;
+  std::optional<records::WorkStatusRecord> status;  // "J!Status" holds it when set
+  records::SystemRecord system;
+  records::PayGroupRecord group;
+  std::vector<records::PayItemRecord> items = std::vector<records::PayItemRecord>(25);
+  std::vector<records::OvertimeRateRecord> rates = std::vector<records::OvertimeRateRecord>(4);
+  std::vector<records::CalcBaseRecord> bases = std::vector<records::CalcBaseRecord>(4);
+  records::PayrollRecord payroll;
+  records::PeriodPayRecord period;
+  std::optional<records::PayAdjustmentRecord> adjustment;  // at period.AdjRecordNo
+  std::string workDate = "31-05-2547";
+  std::string rounding = "0";
+
+  // A monthly employee on 30,000.00 in a group of one period a month with
+  // three regular incomes and two deductions, three irregular incomes and
+  // two deductions, and the four overtime rates as multipliers.
+  static PayCompany Monthly() {
+    PayCompany c;
+    c.person.EmployeeCode = "000001";
+    c.person.WorkStatusCode = "01";
+    c.person.StartDate = "01-01-2540";
+    c.system.RegularIncomeCount = "03";
+    c.system.RegularDeductionCount = "02";
+    c.system.IrregularIncomeCount = "03";
+    c.system.IrregularDeductionCount = "02";
+    c.system.CurrentPeriod = "05-2547";
+    c.system.CalcFlag = "A";
+    c.group.PayGroupCode = "01";
+    c.group.InUse = "*";
+    c.group.SalaryThisPeriod = "*";
+    c.group.RoundingMethod = "1";
+    c.group.PaymentsPerMonth = 1;
+    c.group.SalaryPeriodMask = 1;
+    c.group.RegularItemPeriods.fill(1);
+    c.group.CurrentPeriodIndex = 0;
+    const char* names[25] = {"POSITION", "LIVING", "TRAVEL", "", "", "", "", "", "MEALS", "CO-OP",
+                             "BONUS", "COMMISSION", "DILIGENCE", "", "", "", "", "", "", "",
+                             "", "", "", "LATE", "ABSENCE"};
+    for (int i = 0; i < 25; ++i) {
+      c.items[static_cast<std::size_t>(i)].ItemName = names[i];
+      c.items[static_cast<std::size_t>(i)].ItemShortNameThai = names[i];
+      c.items[static_cast<std::size_t>(i)].ItemShortNameEnglish = names[i];
+    }
+    const float multipliers[4] = {1, 1.5f, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+      c.rates[static_cast<std::size_t>(i)].OtMultiplier = multipliers[i];
+      c.rates[static_cast<std::size_t>(i)].OtMethod = "1";
+      c.rates[static_cast<std::size_t>(i)].InUse = "*";
+    }
+    for (auto& b : c.bases) {
+      b.BaseWageMark = "2";
+      b.BaseOtMarks = "0000";
+      b.BaseRegularMarks = "0000000000";
+      b.BaseIrregularMarks = "000000000000000";
+    }
+    c.payroll.RecordMarker = records::kRecordMarker;
+    c.payroll.PayGroupCode = "01";
+    c.payroll.Salary = 30000;
+    c.payroll.InUse = "*";
+    c.payroll.CalcStamp = " ";
+    c.period.RecordMarker = records::kRecordMarker;
+    return c;
+  }
+
+  // A daily worker: work status "02" of pay type "D", 26 days of 8 hours.
+  void MakeDaily(double dailyWage) {
+    records::WorkStatusRecord s;
+    s.WorkStatusCode = "02";
+    s.PayType = "D";
+    s.DaysPerMonth = "26";
+    s.HoursPerDay = "8";
+    status = s;
+    person.WorkStatusCode = "02";
+    payroll.Salary = dailyWage;
+  }
+  // Every amount of the period stands: the stamp is the pass's mark.
+  void Calculated() { payroll.CalcStamp = system.CalcFlag.str(); }
+  // The adjustment record of a salary change within the period.
+  void SalaryChange(double oldSalary, float oldDays) {
+    payroll.OldSalary = oldSalary;
+    period.AdjRecordNo = 2;
+    records::PayAdjustmentRecord a;
+    a.RecordMarker = records::kRecordMarker;
+    a.OldWorkDays = oldDays;
+    a.Reserved69.b.fill(' ');
+    a.Reserved78.b.fill(' ');
+    a.RecordStatus = "*";
+    adjustment = a;
+  }
+};
+
+inline const char* const kPeriodFolder = "..\\Y2547M05\\";
+inline const char* const kMasterFolder = "..\\MASTER\\";
+
+// The files of the company as the tests compare them.
+struct CompanyFiles {
+  std::string pay, roll, adjustment;
+  bool operator==(const CompanyFiles&) const = default;
+};
+
+class PayRulesTest : public CompanyFolders {
+ protected:
+  void TearDown() override {
+    set.reset();
+    CompanyFolders::TearDown();
+  }
+
+  void Write(const PayCompany& c) {
+    set.reset();
+    platform::CurrentFiles().CloseAll();
+    company = c;
+    dir.Write("MASTER/J!Person.DAT", records::Encode(c.person));
+    for (const char* name : {"MASTER/J!Status.INX", "MASTER/J!Status.dat"})
+      if (dir.Exists(name)) std::filesystem::remove(dir / name);
+    if (c.status) {
+      ASSERT_EQ(lib::CreateIndexFile("..\\MASTER\\J!Status", 2), platform::Outcome::Done);
+      auto& files = platform::CurrentFiles();
+      ASSERT_EQ(files.Open(200, "..\\MASTER\\J!Status.INX", platform::FileMode::Random, lib::IndexRecordLength(2)),
+                platform::Outcome::Done);
+      std::int32_t record = 1;
+      std::int16_t status = 0;
+      lib::IndexOp(200, lib::kIndexAddGiven, c.status->WorkStatusCode.view(), record, status);
+      ASSERT_EQ(status, 0);
+      files.Close(200);
+      dir.Write("MASTER/J!Status.dat", records::Encode(*c.status));
+    }
+    dir.Write("Y2547M05/P!System.SYS", records::Encode(c.system));
+    dir.Write("Y2547M05/P!IdPay.DAT", records::Encode(c.group));
+    dir.Write("Y2547M05/P!InOut.DAT", Join(c.items));
+    dir.Write("Y2547M05/P!OT.DAT", Join(c.rates));
+    dir.Write("Y2547M05/P!Calu.DAT", Join(c.bases));
+    dir.Write("MASTER/P!Roll.DAT", records::Encode(c.payroll));
+    dir.Write("MASTER/P!Pay.DAT", records::Encode(c.period));
+    if (dir.Exists("MASTER/P!PayADJ.DAT")) std::filesystem::remove(dir / "MASTER/P!PayADJ.DAT");
+    if (c.adjustment) PutRecord("MASTER/P!PayADJ.DAT", c.period.AdjRecordNo, *c.adjustment);
+  }
+
+  pay::CalcContext Context() const {
+    pay::CalcContext ctx;
+    ctx.periodFolder = kPeriodFolder;
+    ctx.masterFolder = kMasterFolder;
+    ctx.workDate = company.workDate;
+    ctx.roundingSetting = company.rounding;
+    return ctx;
+  }
+
+  // Opens the record set over the company as written.
+  pay::OpenResult Open(pay::CalcOpen request = {}) {
+    set = std::make_unique<pay::CalcRecordSet>(Context());
+    auto& files = platform::CurrentFiles();
+    EXPECT_EQ(files.Open(3, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, records::PersonRecord::kLength),
+              platform::Outcome::Done);
+    request.personNumber = 1;
+    return set->Open(request);
+  }
+  void OpenOrFail(pay::CalcOpen request = {}) {
+    pay::OpenResult r = Open(request);
+    ASSERT_TRUE(r.Opened()) << r.message;
+  }
+
+  CompanyFiles Files() const {
+    return {dir.Read("MASTER/P!Pay.DAT"), dir.Read("MASTER/P!Roll.DAT"),
+            dir.Exists("MASTER/P!PayADJ.DAT") ? dir.Read("MASTER/P!PayADJ.DAT") : std::string()};
+  }
+  records::PeriodPayRecord FiledPeriod() const { return GetRecord<records::PeriodPayRecord>("MASTER/P!Pay.DAT", 1); }
+  records::PayrollRecord FiledPayroll() const { return GetRecord<records::PayrollRecord>("MASTER/P!Roll.DAT", 1); }
+  records::PayAdjustmentRecord FiledAdjustment() const {
+    return GetRecord<records::PayAdjustmentRecord>("MASTER/P!PayADJ.DAT", company.period.AdjRecordNo);
+  }
+
+  template <class R>
+  static std::string Join(const std::vector<R>& rs) {
+    std::string all;
+    for (const auto& r : rs) all += records::Encode(r);
+    return all;
+  }
+
+  PayCompany company;
+  std::unique_ptr<pay::CalcRecordSet> set;
+};
+
+// An outlet that keeps what it is given: the pages shown (with their
+// margins), the pages printed, the progress reported and the item lists it
+// was asked to run (which it leaves as they are, or hands to a function).
+class CapturingOutlet : public pay::ExplanationOutlet {
+ public:
+  struct Shown {
+    pay::ExplanationPage page;
+    int margin = 0;
+  };
+  void Show(const pay::ExplanationPage& page, int margin) override { shown.push_back({page, margin}); }
+  platform::Outcome Print(const pay::ExplanationPage& page) override {
+    printed.push_back(page);
+    return platform::Outcome::Done;
+  }
+  void Progress(long current, long total, int row) override { progress.push_back({current, total, row}); }
+  void RunItemList(pay::CalcRecordSet& s, pay::ExplanationSink& sink, pay::PayItemList& list) override {
+    lists.push_back(list);
+    if (onList) onList(s, sink, list);
+  }
+
+  std::vector<Shown> shown;
+  std::vector<pay::ExplanationPage> printed;
+  std::vector<std::array<long, 3>> progress;
+  std::vector<pay::PayItemList> lists;
+  std::function<void(pay::CalcRecordSet&, pay::ExplanationSink&, pay::PayItemList&)> onList;
+};
+
+// A sink that views and prints every page on a capturing outlet.
+struct ViewAndPrint {
+  CapturingOutlet outlet;
+  pay::ExplanationSink sink;
+  ViewAndPrint() {
+    sink.view = 1;
+    sink.print = 1;
+    sink.outlet = &outlet;
+  }
+};
+
+// The page's lines 1-25 that are not empty, as "n: text" in UTF-8.
+inline std::vector<std::string> PageLines(const pay::ExplanationPage& page) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= pay::ExplanationPage::kLastLine; ++i)
+    if (!page.Line(i).empty()) out.push_back(std::to_string(i) + ": " + text::TisToUtf8(page.Line(i)));
+  return out;
+}
+
+}  // namespace payroll::testing
