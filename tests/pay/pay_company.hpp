@@ -249,3 +249,53 @@ inline std::vector<std::string> PageLines(const pay::ExplanationPage& page) {
 }
 
 }  // namespace payroll::testing
+
+namespace payroll::testing {
+
+// What one run of a rule in both forms gave.
+struct BothForms {
+  double result = 0;
+  CompanyFiles files;       // after the rule and a store
+  CapturingOutlet outlet;   // what the sink run showed and printed
+};
+
+// Runs rule(set, sink) twice over the same company: without a sink, and
+// with a sink that views and prints on a capturing outlet; each run ends
+// with a store. The two must give the same result and leave the same
+// files; when the amounts stand, neither run may change a file.
+class BothFormsTest : public PayRulesTest {
+ protected:
+  template <class Rule>
+  BothForms RunBothForms(const PayCompany& c, Rule rule) {
+    BothForms out;
+    Write(c);
+    const CompanyFiles before = Files();
+    OpenResultOrFail();
+    const bool stand = set->AmountsStand();
+    const double plain = rule(*set, static_cast<pay::ExplanationSink*>(nullptr));
+    EXPECT_EQ(set->Store(), platform::Outcome::Done);
+    const CompanyFiles plainFiles = Files();
+
+    Write(c);
+    OpenResultOrFail();
+    ViewAndPrint explained;
+    out.result = rule(*set, &explained.sink);
+    EXPECT_EQ(set->Store(), platform::Outcome::Done);
+    out.files = Files();
+    out.outlet = explained.outlet;
+    out.outlet.onList = nullptr;
+    EXPECT_EQ(plain, out.result) << "the two forms differ";
+    EXPECT_TRUE(plainFiles == out.files) << "the two forms stored differently";
+    if (stand) {
+      EXPECT_TRUE(before == out.files) << "amounts that stand were written";
+    }
+    return out;
+  }
+
+  void OpenResultOrFail() {
+    pay::OpenResult r = Open();
+    EXPECT_TRUE(r.Opened()) << text::TisToUtf8(r.message);
+  }
+};
+
+}  // namespace payroll::testing
