@@ -1,0 +1,43 @@
+// The wage of the period, stored as the period record's WageAmount.
+//
+// A monthly employee receives an even share of the salary for each salary
+// period, or a per-day amount when joining or leaving on the working date or
+// when the salary changed within the period; other pay types are paid per
+// day at their daily wage. A salary change splits the period into the
+// current part (at Salary) and the old part (at OldSalary), whose days and
+// amount live in the employee's adjustment record ("P!PayADJ.DAT").
+//
+// When the amounts stand, the parts return their stored amounts and nothing
+// is written; without a page wanted they return at once (the adjustment
+// record is still read, and one without the marker initialised and written).
+#pragma once
+
+#include "pay/calc_record_set.hpp"
+#include "pay/explanation_sink.hpp"
+#include "records/pay_adjustment_record.hpp"
+
+#include <string_view>
+
+namespace payroll::pay {
+
+// The page of a total of two parts (wage, overtime) with an adjustment
+// record: the current and the old part's amounts as texts of the format
+// code, a line under them as wide as the total's text, and the total.
+struct PartsTotalLabels {
+  std::string_view current;  // each label ends in "= "
+  std::string_view old;
+  std::string_view total;
+  int underlineColumn = 0;   // blanks before the underline
+  std::string_view title;
+  int margin = 9;
+};
+void ExplainPartsTotal(ExplanationSink* sink, bool amountsStand, const PartsTotalLabels& labels, double current,
+                       double old, double total, int formatCode);
+
+// The period's wage: the current part alone, or with an adjustment record
+// the two parts added (and stored as WageAmount unless the amounts stand).
+double CalculateWage(CalcRecordSet& set, int formatCode, ExplanationSink* sink);
+// One part: kCurrentPart or kOldPart.
+double CalculateWagePart(CalcRecordSet& set, int part, int formatCode, ExplanationSink* sink);
+
+}  // namespace payroll::pay
