@@ -4,6 +4,7 @@
 #include "pay_company.hpp"
 #include "platform/files.hpp"
 #include "records/pay_item_counts.hpp"
+#include "support/error_handler.hpp"
 #include "text/tis620.hpp"
 
 using namespace payroll;
@@ -133,7 +134,7 @@ TEST_F(RecordSetTest, ARecordLockedElsewhereIsGivenUpBeforeAnythingIsRead) {
     const int length = std::string(locked) == "P!Pay.DAT" ? 718 : 437;
     ASSERT_EQ(other.TryOpen(1, std::string("..\\MASTER\\") + locked, platform::FileMode::Random, length), 0);
     ASSERT_EQ(other.TryLock(1, 1, 1), 0);
-    SkipEveryError skip;
+    ScriptedErrorHandler skip;
     platform::ScopedErrorHandler scope(skip);
     const CompanyFiles before = Files();
     pay::OpenResult r = Open();
@@ -187,7 +188,7 @@ TEST_F(RecordSetTest, AStopBetweenTheTwoWritesLeavesAPairThatIsComputedAgain) {
   set->period.WageAmount = 15000;
   set->payroll.CalcStamp[0] = pay::StoredStamp(set->calcFlag());
   {
-    SkipEveryError skip;
+    ScriptedErrorHandler skip;
     platform::ScopedErrorHandler scope(skip);
     EXPECT_EQ(set->Store(), Outcome::Skipped);
     EXPECT_EQ(skip.seen, std::vector<int>{70});
@@ -212,7 +213,7 @@ TEST_F(RecordSetTest, StoreWritesOnlyWhatChanged) {
   ASSERT_EQ(other.TryOpen(2, "..\\MASTER\\P!Roll.DAT", platform::FileMode::Random, 437), 0);
   ASSERT_EQ(other.TryLock(1, 1, 1), 0);
   ASSERT_EQ(other.TryLock(2, 1, 1), 0);
-  SkipEveryError skip;
+  ScriptedErrorHandler skip;
   platform::ScopedErrorHandler scope(skip);
   EXPECT_EQ(set->Store(), Outcome::Done);
   EXPECT_TRUE(skip.seen.empty());

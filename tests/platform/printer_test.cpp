@@ -8,30 +8,14 @@
 #include "platform/errors.hpp"
 #include "platform/printer.hpp"
 #include "platform/settings.hpp"
+#include "support/error_handler.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace payroll::platform;
+using payroll::testing::ScriptedErrorHandler;
 using payroll::testing::TempDir;
 
 namespace {
-
-// Answers the printer's errors from a list (Skip when it runs out) and keeps
-// their numbers.
-class AnsweringHandler : public ErrorHandler {
- public:
-  explicit AnsweringHandler(std::vector<ErrorAction> answers = {}) : answers_(std::move(answers)) {}
-  ErrorAction OnError(const PlatformError& e) override {
-    seen.push_back(e.number);
-    if (answers_.empty()) return ErrorAction::Skip;
-    ErrorAction a = answers_.front();
-    answers_.erase(answers_.begin());
-    return a;
-  }
-  std::vector<int> seen;
-
- private:
-  std::vector<ErrorAction> answers_;
-};
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -148,7 +132,7 @@ TEST_F(PrinterTest, FailuresReachTheHandlerWithTheirNumbers) {
   for (const auto& c : cases) {
     settings = Settings{};
     Use(c.key, c.value);
-    AnsweringHandler skip;
+    ScriptedErrorHandler skip;
     ScopedErrorHandler scope(skip);
     PrintJob job;
     // Large enough that a command which stops reading breaks the pipe.
@@ -164,7 +148,7 @@ TEST_F(PrinterTest, RetryDeliversAgainAndSkipPrintsNothing) {
   Script("paper.sh", "cat >> job\nif [ -e loaded ]; then exit 0; fi\n: > loaded\nexit 27\n");
   Use("printer_command", "./paper.sh");
   {
-    AnsweringHandler retry({ErrorAction::Retry});
+    ScriptedErrorHandler retry({ErrorAction::Retry});
     ScopedErrorHandler scope(retry);
     EXPECT_EQ(PrintOne("page"), Outcome::Done);
     EXPECT_EQ(retry.seen, std::vector<int>{27});
@@ -193,7 +177,7 @@ TEST_F(PrinterTest, RetryDeliversAgainAndSkipPrintsNothing) {
   }
   EXPECT_EQ(dir.Read("LATER/LPT1.PRN"), "once\r\n");
   Use("printer", "..\\GONE\\LPT1.PRN");
-  AnsweringHandler skip;
+  ScriptedErrorHandler skip;
   ScopedErrorHandler scope(skip);
   EXPECT_EQ(PrintOne("never"), Outcome::Skipped);
   EXPECT_FALSE(dir.Exists("GONE"));
