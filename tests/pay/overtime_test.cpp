@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pay/overtime.hpp"
-#include "pay_company.hpp"
+#include "support/pay_company.hpp"
 #include "text/tis620.hpp"
 
 using namespace payroll;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pay/calc_record_set.hpp"
-#include "pay_company.hpp"
+#include "support/pay_company.hpp"
 #include "platform/files.hpp"
 #include "records/pay_item_counts.hpp"
 #include "support/error_handler.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pay/tax_brackets.hpp"
-#include "pay_company.hpp"
+#include "support/pay_company.hpp"
 #include "platform/files.hpp"
 #include "text/tis620.hpp"
 
