@@ -25,4 +25,13 @@ expect_refused text/bad.hpp platform/files.hpp
 expect_refused pay/bad.cpp calc/calc_programs.hpp
 expect_refused pay/bad2.cpp frame/program_frame.hpp
 expect_refused bankdisk/bad.cpp calc/calc_programs.hpp
+# The rules hold no screen code: no screen, window or printer header.
+expect_refused pay/screen.cpp platform/console.hpp
+expect_refused pay/window.hpp lib/windows.hpp
+expect_refused pay/ask.cpp lib/field_editor.hpp
+expect_refused pay/print.cpp platform/printer.hpp
+echo '#include "platform/files.hpp"' > "$tree/pay/files.cpp"
+echo '#include "lib/satang.hpp"' >> "$tree/pay/files.cpp"
+echo '#include "lib/windows.hpp"' > "$tree/calc/screen.cpp"
+"$check" "$tree" || { echo "files and rounding in pay, or windows in a program, were refused"; exit 1; }
 echo "layering check: all cases as expected"
