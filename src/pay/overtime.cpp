@@ -198,18 +198,13 @@ double CalculateOvertimePart(CalcRecordSet& set, int rateCode, int part, int for
 double CalculateOvertime(CalcRecordSet& set, int rateCode, int formatCode, ExplanationSink* sink) {
   const Rate* rate = RateOf(rateCode);
   if (!rate) return 0;
-  if (!set.HasAdjustment()) return CalculateOvertimePart(set, rateCode, kCurrentPart, formatCode, sink);
-  const double current = CalculateOvertimePart(set, rateCode, kCurrentPart, formatCode, sink);
-  const double old = CalculateOvertimePart(set, rateCode, kOldPart, formatCode, sink);
-  const double total = lib::RoundToSatang(current + old);
-  const bool stand = set.AmountsStand();
-  if (!stand) set.period.*(rate->amount) = total;
   static constexpr auto kCurrent = "ค่าล่วงเวลาปัจจุบัน       = "_tis;
   static constexpr auto kOld = "ค่าล่วงเวลาเดิม           = "_tis;
   static constexpr auto kTotal = "::รวมค่าล่วงเวลาทั้งสิ้น  = "_tis;
   static constexpr auto kTitle = "<***รวมค่าล่วงเวลา***>  "_tis;
-  ExplainPartsTotal(sink, stand, {kCurrent, kOld, kTotal, 28, kTitle, 9}, current, old, total, formatCode);
-  return total;
+  return TotalOfParts(
+      set, [&](int part) { return CalculateOvertimePart(set, rateCode, part, formatCode, sink); },
+      set.period.*(rate->amount), {kCurrent, kOld, kTotal, 28, kTitle}, formatCode, sink);
 }
 
 }  // namespace payroll::pay

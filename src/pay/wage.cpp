@@ -24,22 +24,30 @@ struct PartTerms {
 
 }  // namespace
 
-void ExplainPartsTotal(ExplanationSink* sink, bool amountsStand, const PartsTotalLabels& labels, double current,
-                       double old, double total, int formatCode) {
-  PageBuilder page(sink, amountsStand);
-  if (!page) return;
+double TotalOfParts(CalcRecordSet& set, const std::function<double(int part)>& part, double& stored,
+                    const PartsTotalLabels& labels, int formatCode, ExplanationSink* sink) {
+  if (!set.HasAdjustment()) return part(kCurrentPart);
+  const double current = part(kCurrentPart);
+  const double old = part(kOldPart);
+  const double total = lib::RoundToSatang(current + old);
+  const bool stand = set.AmountsStand();
+  if (!stand) stored = total;
+  PageBuilder page(sink, stand);
+  if (!page) return total;
   const auto code = static_cast<std::int16_t>(formatCode);
   // FormatAmount rounds its argument in place: it is given copies.
-  const std::string currentText = lib::FormatAmount(current, 1, code);
-  const std::string oldText = lib::FormatAmount(old, 1, code);
-  const std::string totalText = lib::FormatAmount(total, 1, code);
+  double c = current, o = old, t = total;
+  const std::string currentText = lib::FormatAmount(c, 1, code);
+  const std::string oldText = lib::FormatAmount(o, 1, code);
+  const std::string totalText = lib::FormatAmount(t, 1, code);
   page.Line(11, std::string(labels.current) + currentText + kBaht.str());
   page.Line(12, std::string(labels.old) + oldText + kBaht.str());
   page.Line(13, text::Space(labels.underlineColumn) + std::string(totalText.size(), '-'));
   page.Line(14, std::string(labels.total) + totalText + kBaht.str());
   page.Line(15, text::Space(labels.underlineColumn) + std::string(totalText.size(), '='));
   page.Print();
-  page.Show(labels.title, labels.margin);
+  page.Show(labels.title, 9);
+  return total;
 }
 
 double CalculateWagePart(CalcRecordSet& set, int part, int formatCode, ExplanationSink* sink) {
@@ -143,18 +151,13 @@ double CalculateWagePart(CalcRecordSet& set, int part, int formatCode, Explanati
 }
 
 double CalculateWage(CalcRecordSet& set, int formatCode, ExplanationSink* sink) {
-  if (!set.HasAdjustment()) return CalculateWagePart(set, kCurrentPart, formatCode, sink);
-  const double current = CalculateWagePart(set, kCurrentPart, formatCode, sink);
-  const double old = CalculateWagePart(set, kOldPart, formatCode, sink);
-  const double total = lib::RoundToSatang(current + old);
-  const bool stand = set.AmountsStand();
-  if (!stand) set.period.WageAmount = total;
   static constexpr auto kCurrent = "ค่าจ้างปัจจุบัน       = "_tis;
   static constexpr auto kOld = "ค่าจ้างเดิม           = "_tis;
   static constexpr auto kTotal = "::รวมค่าจ้างทั้งสิ้น  = "_tis;
   static constexpr auto kTitle = "<***รวมค่าจ้าง***>  "_tis;
-  ExplainPartsTotal(sink, stand, {kCurrent, kOld, kTotal, 24, kTitle, 9}, current, old, total, formatCode);
-  return total;
+  return TotalOfParts(
+      set, [&](int part) { return CalculateWagePart(set, part, formatCode, sink); }, set.period.WageAmount,
+      {kCurrent, kOld, kTotal, 24, kTitle}, formatCode, sink);
 }
 
 }  // namespace payroll::pay

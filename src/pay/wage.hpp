@@ -16,23 +16,26 @@
 #include "pay/explanation_sink.hpp"
 #include "records/pay_adjustment_record.hpp"
 
+#include <functional>
 #include <string_view>
 
 namespace payroll::pay {
 
-// The page of a total of two parts (wage, overtime) with an adjustment
-// record: the current and the old part's amounts as texts of the format
-// code, a line under them as wide as the total's text, and the total.
+// The total of a period's two parts (the wage, an overtime rate): without
+// an adjustment record the current part alone; otherwise both parts added
+// and rounded to satang, stored unless the amounts stand, and explained on
+// the totals' page (the parts' amounts as texts of the format code, a line
+// under them as wide as the total's text, the total). part(kCurrentPart)
+// and part(kOldPart) compute the parts.
 struct PartsTotalLabels {
   std::string_view current;  // each label ends in "= "
   std::string_view old;
   std::string_view total;
   int underlineColumn = 0;   // blanks before the underline
   std::string_view title;
-  int margin = 9;
 };
-void ExplainPartsTotal(ExplanationSink* sink, bool amountsStand, const PartsTotalLabels& labels, double current,
-                       double old, double total, int formatCode);
+double TotalOfParts(CalcRecordSet& set, const std::function<double(int part)>& part, double& stored,
+                    const PartsTotalLabels& labels, int formatCode, ExplanationSink* sink);
 
 // The period's wage: the current part alone, or with an adjustment record
 // the two parts added (and stored as WageAmount unless the amounts stand).

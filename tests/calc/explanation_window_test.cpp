@@ -193,16 +193,7 @@ TEST_F(GoldenWindowTest, TheWageTotalWithASalaryChange) {
 }
 
 TEST_F(GoldenWindowTest, OvertimeWithALongBase) {
-  PayCompany c = PayCompany::Monthly();
-  c.system.RegularIncomeCount = "08";
-  c.system.IrregularIncomeCount = "15";
-  c.system.IrregularDeductionCount = "00";
-  c.bases[0].BaseRegularMarks = "2222222222";
-  c.bases[0].BaseIrregularMarks = "222222222222222";
-  for (int i = 0; i < 25; ++i)
-    c.items[static_cast<std::size_t>(i)].ItemName = "ALLOWANCE NUMBER " + std::to_string(i + 1);
-  for (int s = 0; s < 8; ++s) c.payroll.RegularItems[static_cast<std::size_t>(s)] = 1000.5 + s;
-  c.period.OtHours15 = 10;
+  const PayCompany c = PayCompany::LongOvertimeBase();
   auto w = Windows(c, 1, [](pay::CalcRecordSet& s, pay::ExplanationSink* k) { pay::CalculateOvertime(s, 15, 72, k); });
   // The names fill lines 6-11 (cut at 65 bytes at a "+" or "-") and text is
   // still left when line 12 is reached: line 11 ends in "..+ฯลฯ" and line
@@ -255,13 +246,7 @@ TEST_F(GoldenWindowTest, AConditionItem) {
 }
 
 TEST_F(GoldenWindowTest, ALoanWithFivePaymentsAMonth) {
-  PayCompany c = PayCompany::Monthly();
-  c.group.PaymentsPerMonth = 5;
-  c.group.CurrentPeriodIndex = 1;
-  c.payroll.LoanPrincipal = 10000;
-  c.payroll.LoanInstalment = 1000;
-  c.payroll.LoanPeriodMask = 0b01010;
-  c.period.LoanRepayment = 1000;
+  const PayCompany c = PayCompany::FivePaymentLoan();
   auto w = Windows(c, 1,
                    [](pay::CalcRecordSet& s, pay::ExplanationSink* k) { pay::CalculateLoanRepayment(s, 72, k); });
   EXPECT_EQ(w.at(0), FramedWindow(9, "<***เงินกู้***>  ",

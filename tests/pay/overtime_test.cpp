@@ -56,11 +56,7 @@ TEST_F(OvertimeTest, RatesMethodsAndRounding) {
   };
   for (const auto& t : cases) {
     PayCompany c = PayCompany::Monthly();
-    if (t.payType != 'M') {
-      c.MakeDaily(t.salary);
-      c.status->PayType[0] = t.payType;
-    }
-    c.payroll.Salary = t.salary;
+    c.PayTypeAndSalary(t.payType, t.salary);
     c.rounding = t.rounding;
     const int record = t.rateCode == 1 ? 1 : t.rateCode == 15 ? 2 : t.rateCode == 2 ? 3 : 4;
     auto& rate = c.rates[static_cast<std::size_t>(record - 1)];
@@ -108,17 +104,7 @@ TEST_F(OvertimeTest, TheMultiplierPageWithHoursAndMinutes) {
 }
 
 TEST_F(OvertimeTest, ALongBaseEndsItsSlicesSoTheAmountLinesStayOnThePage) {
-  PayCompany c = PayCompany::Monthly();
-  c.system.RegularIncomeCount = "08";
-  c.system.IrregularIncomeCount = "15";
-  c.system.IrregularDeductionCount = "00";
-  c.bases[0].BaseRegularMarks = "2222222222";
-  c.bases[0].BaseIrregularMarks = "222222222222222";
-  for (int i = 0; i < 25; ++i) {
-    c.items[static_cast<std::size_t>(i)].ItemName = "ALLOWANCE NUMBER " + std::to_string(i + 1);
-  }
-  for (int s = 0; s < 8; ++s) c.payroll.RegularItems[static_cast<std::size_t>(s)] = 1000.5 + s;
-  c.period.OtHours15 = 10;
+  const PayCompany c = PayCompany::LongOvertimeBase();
   BothForms run = Overtime(c, 15);
   ASSERT_EQ(run.outlet.shown.size(), 1u);
   const auto& page = run.outlet.shown[0].page;

@@ -51,11 +51,7 @@ TEST_F(PayItemsTest, TheKindsOfItem) {
   };
   for (const auto& t : cases) {
     PayCompany c = PayCompany::Monthly();
-    if (t.payType != 'M') {
-      c.MakeDaily(t.salary);
-      c.status->PayType[0] = t.payType;
-    }
-    c.payroll.Salary = t.salary;
+    c.PayTypeAndSalary(t.payType, t.salary);
     c.period.WorkDays = t.workDays;
     const auto s = static_cast<std::size_t>(t.slot - 1);
     auto& item = c.items[static_cast<std::size_t>(records::PayItemRecordNumber(t.itemClass, t.slot) - 1)];

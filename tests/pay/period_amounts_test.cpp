@@ -190,15 +190,9 @@ TEST_F(PreparationTest, TheLoanOfThePeriod) {
 class LoanPageTest : public BothFormsTest {};
 
 TEST_F(LoanPageTest, FivePaymentsAMonth) {
-  PayCompany c = PayCompany::Monthly();
-  c.group.PaymentsPerMonth = 5;
-  c.group.CurrentPeriodIndex = 1;
-  c.payroll.LoanPrincipal = 10000;
+  PayCompany c = PayCompany::FivePaymentLoan();
   c.payroll.LoanInterest = 500;
-  c.payroll.LoanInstalment = 1000;
-  c.payroll.LoanPeriodMask = 0b01010;
   c.period.LoanRepaidYear = 3000;
-  c.period.LoanRepayment = 1000;
   BothForms run = RunBothForms(c, [](pay::CalcRecordSet& s, pay::ExplanationSink* sink) {
     return pay::CalculateLoanRepayment(s, 72, sink);
   });

@@ -96,6 +96,43 @@ struct PayCompany {
     person.WorkStatusCode = "02";
     payroll.Salary = dailyWage;
   }
+  // The pay type and the salary (a daily or hourly wage for a type other
+  // than "M", of a status of 26 days of 8 hours).
+  void PayTypeAndSalary(char payType, double salary) {
+    if (payType != 'M') {
+      MakeDaily(salary);
+      status->PayType[0] = payType;
+    }
+    payroll.Salary = salary;
+  }
+  // An overtime base of the wage and 23 items whose names and amounts take
+  // more lines than the page has for them: 30,000 and 8 regular incomes of
+  // 1,000.50 to 1,007.50 (38,032), 10 hours at rate 1.5.
+  static PayCompany LongOvertimeBase() {
+    PayCompany c = Monthly();
+    c.system.RegularIncomeCount = "08";
+    c.system.IrregularIncomeCount = "15";
+    c.system.IrregularDeductionCount = "00";
+    c.bases[0].BaseRegularMarks = "2222222222";
+    c.bases[0].BaseIrregularMarks = "222222222222222";
+    for (int i = 0; i < 25; ++i)
+      c.items[static_cast<std::size_t>(i)].ItemName = "ALLOWANCE NUMBER " + std::to_string(i + 1);
+    for (int s = 0; s < 8; ++s) c.payroll.RegularItems[static_cast<std::size_t>(s)] = 1000.5 + s;
+    c.period.OtHours15 = 10;
+    return c;
+  }
+  // A loan of 10,000 repaid 1,000 in periods 2 and 4 of five a month, the
+  // period being the second.
+  static PayCompany FivePaymentLoan() {
+    PayCompany c = Monthly();
+    c.group.PaymentsPerMonth = 5;
+    c.group.CurrentPeriodIndex = 1;
+    c.payroll.LoanPrincipal = 10000;
+    c.payroll.LoanInstalment = 1000;
+    c.payroll.LoanPeriodMask = 0b01010;
+    c.period.LoanRepayment = 1000;
+    return c;
+  }
   // Every amount of the period stands: the stamp is the pass's mark.
   void Calculated() { payroll.CalcStamp = system.CalcFlag.str(); }
   // The adjustment record of a salary change within the period.
