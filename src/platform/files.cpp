@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.hpp"
 #include "platform/paths.hpp"
 
 namespace payroll::platform {
@@ -41,11 +42,57 @@ struct flock LockRequest(short type, long start, long len) {
   return fl;
 }
 
+FileSystem& Fs() { return CurrentFileSystem(); }
+
 // Does a lock of another open file description cover any of [start, start+len)?
 bool OtherHolds(int fd, long start, long len) {
   struct flock fl = LockRequest(F_WRLCK, start, len);
-  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  if (Fs().Lock(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+// Writes all of bytes at offset (at < 0: at the descriptor's position),
+// going on after a short write.
+int WriteAll(int fd, std::string_view bytes, off_t at) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = Fs().Write(fd, bytes.data() + done, bytes.size() - done, at < 0 ? -1 : at + static_cast<off_t>(done));
+    if (w < 0) return ErrorFromErrno(errno);
+    if (w == 0) return err::kDiskFull;  // nothing more goes in
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+// Reads the whole file of a descriptor from offset 0.
+int ReadAll(int fd, std::string& bytes) {
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t r = Fs().Read(fd, buf, sizeof buf, static_cast<off_t>(bytes.size()));
+    if (r < 0) return ErrorFromErrno(errno);
+    if (r == 0) return 0;
+    bytes.append(buf, static_cast<std::size_t>(r));
+  }
+}
+
+int SyncError(int fd) { return Fs().Sync(fd) == 0 ? 0 : ErrorFromErrno(errno); }
+
+// The folder part of a Linux path ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a folder's entries lasting: a new or renamed name survives a power
+// cut only once its folder is synced.
+int SyncFolder(const std::string& folder) {
+  int fd = Fs().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return ErrorFromErrno(errno);
+  int e = SyncError(fd);
+  Fs().Close(fd);
+  return e;
 }
 
 const std::string kEmpty;
@@ -74,15 +121,21 @@ int Files::TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLen
   if (IsRandom(mode) && recordLength < 1) return err::kBadRecordLength;
   MappedPath mp = MapPath(dosPath);
   if (mp.error) return mp.error;
-  int fd = ::open(mp.path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0664);
+  return OpenMapped(n, mp.path, dosPath, mode, recordLength);
+}
+
+int Files::OpenMapped(int n, const std::string& linuxPath, std::string_view dosName, FileMode mode,
+                      int recordLength) {
+  if (int e = CheckNumber(n)) return e;
+  Close(n);
+  int fd = Fs().Open(linuxPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0664);
   if (fd < 0) {
     int e = errno;
     if (e == ENOENT) {
       // A missing folder on the way is "path not found"; a missing file 53.
-      std::size_t slash = mp.path.find_last_of('/');
       struct stat st{};
-      bool folderThere = slash == std::string::npos ||
-                         (stat(mp.path.substr(0, slash == 0 ? 1 : slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+      bool folderThere = linuxPath.find('/') == std::string::npos ||
+                         (Fs().Stat(FolderOf(linuxPath).c_str(), -1, &st) == 0 && S_ISDIR(st.st_mode));
       return folderThere ? err::kFileNotFound : err::kPathNotFound;
     }
     return ErrorFromErrno(e);
@@ -91,7 +144,8 @@ int Files::TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLen
   s.fd = fd;
   s.mode = mode;
   s.recordLength = recordLength;
-  s.dosName = std::string(dosPath);
+  s.dosName = std::string(dosName);
+  s.linuxPath = linuxPath;
   s.readPos = 0;
   return 0;
 }
@@ -102,7 +156,7 @@ Outcome Files::Open(int n, std::string_view dosPath, FileMode mode, int recordLe
 
 void Files::Close(int n) {
   if (!IsOpen(n)) return;
-  ::close(slots_[n].fd);  // closing the description releases its locks
+  Fs().Close(slots_[n].fd);  // closing the description releases its locks
   slots_[n] = Slot{};
 }
 
@@ -119,11 +173,8 @@ int Files::TryGet(int n, long k, std::string& rec) {
   off_t at = static_cast<off_t>(k - 1) * s.recordLength;
   std::size_t done = 0;
   while (done < rec.size()) {
-    ssize_t r = ::pread(s.fd, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno(errno);
-    }
+    ssize_t r = Fs().Read(s.fd, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
+    if (r < 0) return ErrorFromErrno(errno);
     if (r == 0) break;  // past the end: the rest stays zero bytes
     done += static_cast<std::size_t>(r);
   }
@@ -141,20 +192,50 @@ int Files::TryPut(int n, long k, std::string_view rec) {
   if (k < 1) return err::kBadRecordNumber;
   std::string buf(rec.substr(0, static_cast<std::size_t>(s.recordLength)));
   buf.resize(static_cast<std::size_t>(s.recordLength), '\0');
-  off_t at = static_cast<off_t>(k - 1) * s.recordLength;
-  // A record another workstation holds locked may not be overwritten.
-  if (OtherHolds(s.fd, at, s.recordLength)) return err::kFileInUse;
-  std::size_t done = 0;
-  while (done < buf.size()) {
-    ssize_t w = ::pwrite(s.fd, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno(errno);
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  return 0;
+  return WriteAllAt(n, static_cast<long>(k - 1) * s.recordLength, buf);
 }
+
+int Files::WriteAllAt(int n, long offset, std::string_view bytes) {
+  const Slot& s = slots_[n];
+  // A range another workstation holds locked may not be overwritten.
+  if (OtherHolds(s.fd, offset, static_cast<long>(bytes.size()))) return err::kFileInUse;
+  if (int e = WriteAll(s.fd, bytes, offset)) return e;
+  return SyncsEveryWrite() ? SyncError(s.fd) : 0;
+}
+
+int Files::TryWriteAt(int n, long offset, std::string_view bytes) {
+  if (!IsOpen(n)) return err::kBadFileNumber;
+  if (slots_[n].mode != FileMode::Random) return err::kBadFileMode;
+  if (offset < 0) return err::kBadRecordNumber;
+  if (bytes.empty()) return 0;
+  return WriteAllAt(n, offset, bytes);
+}
+
+Outcome Files::WriteAt(int n, long offset, std::string_view bytes) {
+  return Guarded("put", DosName(n), [&] { return TryWriteAt(n, offset, bytes); });
+}
+
+int Files::TryTruncate(int n, long bytes) {
+  if (!IsOpen(n)) return err::kBadFileNumber;
+  if (slots_[n].mode != FileMode::Random) return err::kBadFileMode;
+  if (bytes < 0) return err::kBadRecordNumber;
+  return Fs().Truncate(slots_[n].fd, static_cast<off_t>(bytes)) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+Outcome Files::Truncate(int n, long bytes) {
+  return Guarded("truncate", DosName(n), [&] { return TryTruncate(n, bytes); });
+}
+
+int Files::TrySync(int n) {
+  if (!IsOpen(n)) return err::kBadFileNumber;
+  return SyncError(slots_[n].fd);
+}
+
+Outcome Files::Sync(int n) {
+  return Guarded("sync", DosName(n), [&] { return TrySync(n); });
+}
+
+const std::string& Files::LinuxPath(int n) const { return IsOpen(n) ? slots_[n].linuxPath : kEmpty; }
 
 Outcome Files::Put(int n, long k, std::string_view rec) {
   return Guarded("put", DosName(n), [&] { return TryPut(n, k, rec); });
@@ -164,7 +245,7 @@ int Files::TryLength(int n, long& bytes) const {
   bytes = 0;
   if (!IsOpen(n)) return err::kBadFileNumber;
   struct stat st{};
-  if (fstat(slots_[n].fd, &st) != 0) return ErrorFromErrno(errno);
+  if (Fs().Stat(nullptr, slots_[n].fd, &st) != 0) return ErrorFromErrno(errno);
   bytes = static_cast<long>(st.st_size);
   return 0;
 }
@@ -193,17 +274,17 @@ int Files::LockRange(int n, long first, long last, long& start, long& length) co
   return 0;
 }
 
-int Files::TryLock(int n, long first, long last) {
+int Files::TryLockAs(short type, int n, long first, long last) {
   long start = 0, length = 0;
   if (int e = LockRange(n, first, last, start, length)) return e;
-  struct flock fl = LockRequest(F_WRLCK, start, length);
-  if (fcntl(slots_[n].fd, F_OFD_SETLK, &fl) != 0) {
+  struct flock fl = LockRequest(type, start, length);
+  if (Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl) != 0) {
     if (errno == EAGAIN || errno == EACCES) return err::kFileInUse;
-    if (errno == EBADF) {
+    if (errno == EBADF && type == F_WRLCK) {
       // A read-only handle cannot take a write lock; take a read lock so
       // that writers still see the range as held.
       fl.l_type = F_RDLCK;
-      if (fcntl(slots_[n].fd, F_OFD_SETLK, &fl) == 0) return 0;
+      if (Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl) == 0) return 0;
       return err::kFileInUse;
     }
     return ErrorFromErrno(errno);
@@ -211,31 +292,30 @@ int Files::TryLock(int n, long first, long last) {
   return 0;
 }
 
+int Files::TryLock(int n, long first, long last) { return TryLockAs(F_WRLCK, n, first, last); }
+int Files::TryLockShared(int n, long first, long last) { return TryLockAs(F_RDLCK, n, first, last); }
+
 Outcome Files::Lock(int n, long first, long last) {
   return Guarded("lock", DosName(n), [&] { return TryLock(n, first, last); });
+}
+
+Outcome Files::LockShared(int n, long first, long last) {
+  return Guarded("lock", DosName(n), [&] { return TryLockShared(n, first, last); });
 }
 
 void Files::Unlock(int n, long first, long last) {
   long start = 0, length = 0;
   if (LockRange(n, first, last, start, length)) return;
   struct flock fl = LockRequest(F_UNLCK, start, length);
-  (void)fcntl(slots_[n].fd, F_OFD_SETLK, &fl);
+  (void)Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl);
 }
 
 int Files::TryWrite(int n, std::string_view bytes) {
   if (!IsOpen(n)) return err::kBadFileNumber;
   const Slot& s = slots_[n];
   if (s.mode != FileMode::Output && s.mode != FileMode::Append) return err::kBadFileMode;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(s.fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno(errno);
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  return 0;
+  if (int e = WriteAll(s.fd, bytes, -1)) return e;
+  return SyncsEveryWrite() ? SyncError(s.fd) : 0;
 }
 
 Outcome Files::Write(int n, std::string_view bytes) {
@@ -249,7 +329,7 @@ bool Files::ReadLine(int n, std::string& line) {
   bool any = false;
   char c;
   for (;;) {
-    ssize_t r = ::pread(s.fd, &c, 1, s.readPos);
+    ssize_t r = Fs().Read(s.fd, &c, 1, s.readPos);
     if (r <= 0) break;
     ++s.readPos;
     any = true;
@@ -268,19 +348,19 @@ Files& CurrentFiles() {
 bool FileExists(std::string_view dosPath) {
   MappedPath mp = MapPath(dosPath);
   struct stat st{};
-  return mp.error == 0 && stat(mp.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return mp.error == 0 && Fs().Stat(mp.path.c_str(), -1, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(std::string_view dosPath) {
   MappedPath mp = MapPath(dosPath);
   struct stat st{};
-  return mp.error == 0 && stat(mp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return mp.error == 0 && Fs().Stat(mp.path.c_str(), -1, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int TryDeleteFile(std::string_view dosPath) {
   MappedPath mp = MapPath(dosPath);
   if (mp.error) return mp.error;
-  if (::unlink(mp.path.c_str()) != 0) return errno == ENOENT ? err::kFileNotFound : ErrorFromErrno(errno);
+  if (Fs().Delete(mp.path.c_str()) != 0) return errno == ENOENT ? err::kFileNotFound : ErrorFromErrno(errno);
   return 0;
 }
 
@@ -304,8 +384,8 @@ int TryRename(std::string_view fromDosPath, std::string_view toDosPath) {
   while (!to.path.empty() && to.path.back() == '/') to.path.pop_back();
   while (!from.path.empty() && from.path.back() == '/') from.path.pop_back();
   struct stat st{};
-  if (::lstat(to.path.c_str(), &st) == 0) return err::kFileAlreadyExists;
-  if (::rename(from.path.c_str(), to.path.c_str()) != 0) return ErrorFromErrno(errno, true);
+  if (Fs().Stat(to.path.c_str(), -1, &st) == 0) return err::kFileAlreadyExists;
+  if (Fs().Rename(from.path.c_str(), to.path.c_str()) != 0) return ErrorFromErrno(errno, true);
   return 0;
 }
 
@@ -328,41 +408,128 @@ int TryReadWholeFile(std::string_view dosPath, std::string& bytes) {
   bytes.clear();
   MappedPath mp = MapPath(dosPath);
   if (mp.error) return mp.error;
-  int fd = ::open(mp.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = Fs().Open(mp.path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return errno == ENOENT ? err::kFileNotFound : ErrorFromErrno(errno);
-  char buf[65536];
-  for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      int e = ErrorFromErrno(errno);
-      ::close(fd);
-      return e;
-    }
-    if (r == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(r));
-  }
-  ::close(fd);
-  return 0;
+  int e = ReadAll(fd, bytes);
+  Fs().Close(fd);
+  return e;
 }
 
 int TryWriteWholeFile(std::string_view dosPath, std::string_view bytes) {
   MappedPath mp = MapPath(dosPath);
   if (mp.error) return mp.error;
-  int fd = ::open(mp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  int fd = Fs().Open(mp.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
   if (fd < 0) return ErrorFromErrno(errno, true);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      int e = ErrorFromErrno(errno);
-      ::close(fd);
-      return e;
-    }
-    done += static_cast<std::size_t>(w);
+  int e = WriteAll(fd, bytes, -1);
+  return Fs().Close(fd) == 0 || e != 0 ? e : ErrorFromErrno(errno);
+}
+
+// --- SideFile ------------------------------------------------------------------
+
+SideFile::SideFile(const Files& files, int n, std::string_view extension) {
+  auto swap = [&](const std::string& name) {
+    std::size_t slash = name.find_last_of("/\\");
+    std::size_t dot = name.find_last_of('.');
+    std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
+    return base + std::string(extension);
+  };
+  linuxPath_ = swap(files.LinuxPath(n));
+  dosName_ = swap(files.DosName(n));
+}
+
+int SideFile::TrySize(long& bytes) const {
+  bytes = 0;
+  struct stat st{};
+  if (Fs().Stat(linuxPath_.c_str(), -1, &st) != 0) return errno == ENOENT ? 0 : ErrorFromErrno(errno);
+  bytes = static_cast<long>(st.st_size);
+  return 0;
+}
+
+int SideFile::TryRead(std::string& bytes) const {
+  bytes.clear();
+  int fd = Fs().Open(linuxPath_.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return errno == ENOENT ? 0 : ErrorFromErrno(errno);
+  int e = ReadAll(fd, bytes);
+  Fs().Close(fd);
+  return e;
+}
+
+int SideFile::TryWriteFromStart(std::string_view bytes, bool sync) const {
+  bool made = false;
+  int fd = Fs().Open(linuxPath_.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0 && errno == ENOENT) {
+    fd = Fs().Open(linuxPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    made = true;
   }
-  return ::close(fd) == 0 ? 0 : ErrorFromErrno(errno);
+  if (fd < 0) return ErrorFromErrno(errno);
+  int e = WriteAll(fd, bytes, 0);
+  if (e == 0 && sync) e = SyncError(fd);
+  Fs().Close(fd);
+  if (e == 0 && sync && made) e = SyncFolder(FolderOf(linuxPath_));
+  return e;
+}
+
+int SideFile::TryEmpty(bool sync) const {
+  int fd = Fs().Open(linuxPath_.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0) return errno == ENOENT ? 0 : ErrorFromErrno(errno);
+  int e = Fs().Truncate(fd, 0) == 0 ? 0 : ErrorFromErrno(errno);
+  if (e == 0 && sync) e = SyncError(fd);
+  Fs().Close(fd);
+  return e;
+}
+
+// --- OutputFile ----------------------------------------------------------------
+
+int OutputFile::TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLength) {
+  Abandon();
+  if (mode != FileMode::Random && mode != FileMode::Output) return err::kBadFileMode;
+  MappedPath mp = MapPath(dosPath);
+  if (mp.error) return mp.error;
+  std::size_t slash = mp.path.find_last_of('/');
+  std::string name = slash == std::string::npos ? mp.path : mp.path.substr(slash + 1);
+  std::string folder = slash == std::string::npos ? "" : mp.path.substr(0, slash + 1);
+  std::string temp = folder + "." + name + "." + std::to_string(::getpid()) + ".tmp";
+  // A temporary file left by an earlier run of this process number goes.
+  (void)Fs().Delete(temp.c_str());
+  if (int e = files_.OpenMapped(n, temp, dosPath, mode == FileMode::Output ? FileMode::Output : FileMode::Random,
+                                recordLength))
+    return e;
+  n_ = n;
+  dosPath_ = std::string(dosPath);
+  finalPath_ = mp.path;
+  tempPath_ = temp;
+  return 0;
+}
+
+Outcome OutputFile::Open(int n, std::string_view dosPath, FileMode mode, int recordLength) {
+  return Guarded("open", std::string(dosPath), [&] { return TryOpen(n, dosPath, mode, recordLength); });
+}
+
+int OutputFile::TryFinish() {
+  if (!tempPath_.empty()) {
+    // Until the rename the file stays open on its number, so that a
+    // failed step can be tried again.
+    if (SyncsJournals()) {
+      if (int e = files_.TrySync(n_)) return e;
+    }
+    if (Fs().Rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return ErrorFromErrno(errno);
+    tempPath_.clear();
+    files_.Close(n_);
+  } else if (finalPath_.empty()) {
+    return err::kBadFileNumber;  // never opened
+  }
+  return SyncsJournals() ? SyncFolder(FolderOf(finalPath_)) : 0;
+}
+
+Outcome OutputFile::Finish() {
+  return Guarded("close", dosPath_, [&] { return TryFinish(); });
+}
+
+void OutputFile::Abandon() {
+  if (tempPath_.empty()) return;
+  files_.Close(n_);
+  (void)Fs().Delete(tempPath_.c_str());
+  tempPath_.clear();
 }
 
 }  // namespace payroll::platform

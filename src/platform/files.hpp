@@ -11,6 +11,10 @@
 // Each operation comes twice: TryX returns the error number (0 = done) and
 // X runs through the active error handler (errors.hpp) and returns an
 // Outcome that the caller must look at.
+//
+// Every system call goes through the file system in force
+// (file_system.hpp). With sync_writes = every, each record and text write
+// is synced to the disk as it is made.
 #pragma once
 
 #include <array>
@@ -72,8 +76,28 @@ class Files {
   // Locks records first..last (1-based); first = 0 locks the whole file.
   int TryLock(int n, long first = 0, long last = 0);
   Outcome Lock(int n, long first = 0, long last = 0);
+  // A shared (read) lock: any number of handles may hold one together, and
+  // it keeps every other handle's lock and writes off the range.
+  int TryLockShared(int n, long first = 0, long last = 0);
+  Outcome LockShared(int n, long first = 0, long last = 0);
   // Releasing a range that is not held is silent.
   void Unlock(int n, long first = 0, long last = 0);
+
+  // Writes bytes at a byte offset of a random file (restoring saved parts
+  // of a file; records go through Put).
+  int TryWriteAt(int n, long offset, std::string_view bytes);
+  Outcome WriteAt(int n, long offset, std::string_view bytes);
+  // Cuts (or extends with zero bytes) the file to a length in bytes.
+  int TryTruncate(int n, long bytes);
+  Outcome Truncate(int n, long bytes);
+  // Makes what was written to the file lasting (fdatasync), whatever the
+  // sync_writes setting: the callers that need it ask.
+  int TrySync(int n);
+  Outcome Sync(int n);
+
+  // The Linux path the file was found at when it was opened ("" when not
+  // open): files that belong beside it are named from it.
+  const std::string& LinuxPath(int n) const;
 
   // Sequential output: the bytes as they are (the caller adds CR LF).
   int TryWrite(int n, std::string_view bytes);
@@ -87,10 +111,16 @@ class Files {
     FileMode mode = FileMode::Random;
     int recordLength = 0;
     std::string dosName;
+    std::string linuxPath;
     long readPos = 0;
   };
   int CheckNumber(int n) const;
   int LockRange(int n, long first, long last, long& start, long& length) const;
+  int TryLockAs(short type, int n, long first, long last);
+  int WriteAllAt(int n, long offset, std::string_view bytes);
+  // Opens a path that is mapped already; dosName names it in messages.
+  int OpenMapped(int n, const std::string& linuxPath, std::string_view dosName, FileMode mode, int recordLength);
+  friend class OutputFile;
   std::array<Slot, kMaxFileNumber + 1> slots_{};
 };
 
@@ -111,8 +141,68 @@ std::vector<std::string> ListFolder(std::string_view dosFolder);
 int TryMakeFolder(std::string_view dosPath);
 // Gives a file or folder a new name; error 58 when the new name exists.
 int TryRename(std::string_view fromDosPath, std::string_view toDosPath);
-// Reads or writes a whole file (tools and copies).
+// Reads or writes a whole file in place (tools and test fixtures; output
+// that a program reports complete goes through OutputFile).
 int TryReadWholeFile(std::string_view dosPath, std::string& bytes);
 int TryWriteWholeFile(std::string_view dosPath, std::string_view bytes);
+
+// A file beside a numbered file that is open: the same folder and base
+// name with another extension ("J!Record.INX" -> "J!Record.INJ"). It is
+// named from the open file's Linux path, so it needs no look-up of its own,
+// and each call opens and closes it: nothing stays open between calls.
+// Errors are DOS numbers, as everywhere.
+class SideFile {
+ public:
+  SideFile(const Files& files, int n, std::string_view extension);
+  // The DOS-style name, for messages.
+  const std::string& DosName() const { return dosName_; }
+  // 0 bytes when the file is not there.
+  int TrySize(long& bytes) const;
+  // "" when the file is not there.
+  int TryRead(std::string& bytes) const;
+  // Writes bytes from offset 0, creating the file when missing; with sync
+  // the bytes (and a new file's name in its folder) are made lasting.
+  int TryWriteFromStart(std::string_view bytes, bool sync) const;
+  // Cuts the file to 0 bytes when it is there; with sync made lasting.
+  int TryEmpty(bool sync) const;
+
+ private:
+  std::string linuxPath_;
+  std::string dosName_;
+};
+
+// A file that appears under its name only when it is whole: written under
+// a temporary name in the same folder, synced (unless sync_writes = off),
+// then renamed into place over what was there. A program killed or a step
+// given up before Finish leaves no part of it under its name (at most a
+// hidden temporary ".NAME.<process>.tmp", which nothing reads). Open puts
+// the temporary file on a file number, so that the usual Put and Write
+// calls fill it.
+class OutputFile {
+ public:
+  explicit OutputFile(Files& files = CurrentFiles()) : files_(files) {}
+  ~OutputFile() { Abandon(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // The file to be: dosPath, on number n, in mode Random (of recordLength)
+  // or Output.
+  int TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLength = 128);
+  Outcome Open(int n, std::string_view dosPath, FileMode mode, int recordLength = 128);
+  // Syncs the file, renames it into place and closes its number; a failed
+  // step may be tried again.
+  int TryFinish();
+  Outcome Finish();
+  // Closes the number and removes the temporary file (nothing when
+  // finished or never opened).
+  void Abandon();
+
+ private:
+  Files& files_;
+  int n_ = 0;
+  std::string dosPath_;
+  std::string finalPath_;  // Linux
+  std::string tempPath_;   // Linux
+};
 
 }  // namespace payroll::platform

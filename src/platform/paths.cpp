@@ -8,6 +8,7 @@
 
 #include "text/basic.hpp"
 #include "platform/errors.hpp"
+#include "platform/file_system.hpp"
 #include "platform/settings.hpp"
 
 namespace payroll::platform {
@@ -48,7 +49,7 @@ MappedPath MapPath(std::string_view dos) {
     std::string folder = CurrentSettings().DriveFolder(letter);
     if (folder.empty()) return {err::kDeviceUnavailable, {}};
     struct stat st{};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {err::kDiskNotReady, {}};
+    if (CurrentFileSystem().Stat(folder.c_str(), -1, &st) != 0 || !S_ISDIR(st.st_mode)) return {err::kDiskNotReady, {}};
     root = folder;
     rest.remove_prefix(2);
   }

@@ -32,6 +32,7 @@ const Default kDefaults[] = {
     {"banner", ""},               // a UTF-8 file of the please-wait banner's two 18-line pictures; "" = built in
     {"tax_web_site", "www.rd.go.th"},
     {"menu_english", "0"},        // the menu stand-in starts in English when 1
+    {"sync_writes", "journal"},   // "journal", "every" or "off": what is synced to the disk
 };
 
 std::string Key(std::string_view k) { return text::UCase(text::Trim(k)); }

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 
 #include "platform/errors.hpp"
+#include "platform/file_system.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/settings.hpp"
 #include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 #include "support/temp_company.hpp"
 
 using namespace payroll::platform;
+using payroll::testing::ScopedFaults;
 using payroll::testing::ScriptedErrorHandler;
 
 namespace {
@@ -230,6 +233,173 @@ TEST_F(FilesTest, SequentialTextFiles) {
   std::vector<std::string> lines;
   while (files.ReadLine(2, line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(FilesTest, SharedLocksKeepWritersOffButNotOtherReaders) {
+  ASSERT_EQ(files.TryOpen(5, "..\\MASTER\\J!Test.INX", FileMode::Random, 10), 0);
+  ASSERT_EQ(other.TryOpen(5, "..\\MASTER\\J!Test.INX", FileMode::Random, 10), 0);
+  ASSERT_EQ(other.TryOpen(6, "..\\MASTER\\J!Test.INX", FileMode::Random, 10), 0);
+  ASSERT_EQ(files.TryLockShared(5), 0);
+  EXPECT_EQ(other.TryLockShared(5), 0);  // readers together
+  EXPECT_EQ(other.TryLock(6), err::kFileInUse);
+  EXPECT_EQ(other.TryPut(6, 1, "x"), err::kFileInUse);
+  files.Unlock(5);
+  other.Unlock(5);
+  ASSERT_EQ(other.TryLock(6), 0);
+  EXPECT_EQ(files.TryLockShared(5), err::kFileInUse);  // a writer keeps readers off
+}
+
+// The file layer's calls go through the file system in force: each failure
+// comes back as its DOS error, a short write is carried on, and a crash
+// point keeps every later change off the disk.
+TEST_F(FilesTest, FaultsOfTheFileSystemReachTheCallers) {
+  struct Case {
+    FileCall kind;
+    int errnoValue;
+    int error;
+  } cases[] = {
+      {FileCall::Write, ENOSPC, err::kDiskFull},
+      {FileCall::Write, EIO, err::kDeviceIoError},
+      {FileCall::Open, EACCES, err::kPathFileAccessError},
+      {FileCall::Read, EIO, err::kDeviceIoError},
+      {FileCall::Lock, EAGAIN, err::kFileInUse},
+      {FileCall::Truncate, EIO, err::kDeviceIoError},
+      {FileCall::Sync, EIO, err::kDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ScopedFaults faults;
+    faults.Fail(c.kind, 1, c.errnoValue);
+    std::string rec;
+    int got = files.TryOpen(3, "..\\MASTER\\F.DAT", FileMode::Random, 4);
+    if (got == 0) {
+      switch (c.kind) {
+        case FileCall::Write: got = files.TryPut(3, 1, "abcd"); break;
+        case FileCall::Read: got = files.TryGet(3, 1, rec); break;
+        case FileCall::Lock: got = files.TryLock(3); break;
+        case FileCall::Truncate: got = files.TryTruncate(3, 0); break;
+        case FileCall::Sync: got = files.TrySync(3); break;
+        default: break;
+      }
+    }
+    EXPECT_EQ(got, c.error);
+    EXPECT_EQ(faults.Count(c.kind), 1);
+    files.Close(3);
+  }
+
+  {
+    ScopedFaults faults;
+    faults.ShortWrite(1, 3);
+    ASSERT_EQ(files.TryOpen(3, "..\\MASTER\\S.DAT", FileMode::Random, 8), 0);
+    EXPECT_EQ(files.TryPut(3, 2, "12345678"), 0);
+    EXPECT_EQ(faults.Count(FileCall::Write), 2);  // the rest in a second write
+    files.Close(3);
+  }
+  EXPECT_EQ(dir.Read("MASTER/S.DAT"), std::string(8, '\0') + "12345678");
+
+  {
+    ScopedFaults faults;
+    faults.CrashAt(2, 2);
+    ASSERT_EQ(files.TryOpen(3, "..\\MASTER\\C.DAT", FileMode::Random, 4), 0);
+    EXPECT_EQ(files.TryPut(3, 1, "AAAA"), 0);
+    EXPECT_EQ(files.TryPut(3, 2, "BBBB"), 0);  // cut to "BB" by the kill
+    EXPECT_EQ(files.TryPut(3, 3, "CCCC"), 0);  // never reaches the disk
+    EXPECT_EQ(files.TryTruncate(3, 0), 0);
+    EXPECT_EQ(TryDeleteFile("..\\MASTER\\S.DAT"), 0);
+    EXPECT_TRUE(faults.Crashed());
+    files.Close(3);
+  }
+  EXPECT_EQ(dir.Read("MASTER/C.DAT"), "AAAABB");
+  EXPECT_TRUE(dir.Exists("MASTER/S.DAT"));
+}
+
+TEST_F(FilesTest, SyncWritesSaysWhatIsSynced) {
+  struct Case {
+    const char* setting;
+    SyncWrites mode;
+    int syncsOfTwoPuts;
+  } cases[] = {{"", SyncWrites::Journal, 0}, {"journal", SyncWrites::Journal, 0}, {"every", SyncWrites::Every, 2},
+               {"OFF", SyncWrites::Off, 0}, {"sometimes", SyncWrites::Journal, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Settings s;
+    if (*c.setting) s.Set("sync_writes", c.setting);
+    ResetCurrentSettings(s);
+    EXPECT_EQ(SyncSetting(), c.mode);
+    ScopedFaults faults;
+    ASSERT_EQ(files.TryOpen(3, "..\\MASTER\\Y.DAT", FileMode::Random, 4), 0);
+    ASSERT_EQ(files.TryPut(3, 1, "abcd"), 0);
+    ASSERT_EQ(files.TryPut(3, 2, "efgh"), 0);
+    EXPECT_EQ(faults.Count(FileCall::Sync), c.syncsOfTwoPuts);
+    files.Close(3);
+  }
+}
+
+// An output file is under its name whole or not at all: before Finish the
+// old file stays as it was, a give-up or a kill leaves nothing new under the
+// name, and Finish puts the synced file in place.
+TEST_F(FilesTest, AnOutputFileAppearsWhole) {
+  dir.Write("floppy/BANK.TXT", "last month");
+  {
+    OutputFile out(files);
+    ASSERT_EQ(out.TryOpen(4, "A:\\bank.txt", FileMode::Output), 0);
+    ASSERT_EQ(files.TryWrite(4, "line 1\r\n"), 0);
+    EXPECT_EQ(dir.Read("floppy/BANK.TXT"), "last month");
+  }  // given up: the temporary file goes
+  EXPECT_EQ(dir.Read("floppy/BANK.TXT"), "last month");
+  EXPECT_EQ(ListFolder("A:\\"), std::vector<std::string>{"BANK.TXT"});
+
+  {
+    ScopedFaults faults;
+    OutputFile out(files);
+    ASSERT_EQ(out.TryOpen(4, "A:\\NEW.TXT", FileMode::Random, 4), 0);
+    ASSERT_EQ(files.TryPut(4, 1, "0001"), 0);
+    faults.CrashAt(faults.Changes() + 2);  // killed before the rename
+    ASSERT_EQ(files.TryPut(4, 2, "0002"), 0);
+    EXPECT_EQ(out.TryFinish(), 0);
+  }
+  EXPECT_FALSE(dir.Exists("floppy/NEW.TXT"));
+  // What the killed program leaves is hidden and named by its process.
+  std::vector<std::string> left = ListFolder("A:\\");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], ".NEW.TXT." + std::to_string(getpid()) + ".tmp");
+  ASSERT_EQ(TryDeleteFile("A:\\" + left[0]), 0);
+
+  ScopedFaults faults;
+  OutputFile out(files);
+  ASSERT_EQ(out.TryOpen(4, "A:\\bank.txt", FileMode::Output), 0);
+  ASSERT_EQ(files.TryWrite(4, "line 1\r\n"), 0);
+  faults.Fail(FileCall::Rename, 1, EIO);
+  EXPECT_EQ(out.TryFinish(), err::kDeviceIoError);
+  EXPECT_EQ(dir.Read("floppy/BANK.TXT"), "last month");
+  ASSERT_EQ(out.TryFinish(), 0);  // tried again
+  EXPECT_EQ(dir.Read("floppy/BANK.TXT"), "line 1\r\n");  // the existing spelling is replaced
+  EXPECT_FALSE(files.IsOpen(4));
+  EXPECT_EQ(faults.Count(FileCall::Sync), 3);  // the file (twice: one per try) and its folder
+  EXPECT_EQ(ListFolder("A:\\"), std::vector<std::string>{"BANK.TXT"});
+}
+
+TEST_F(FilesTest, ASideFileIsNamedFromTheOpenFile) {
+  dir.Write("MASTER/J!RECORD.INX", "x");
+  ASSERT_EQ(files.TryOpen(2, "..\\master\\J!Record.inx", FileMode::Random, 10), 0);
+  SideFile side(files, 2, ".INJ");
+  EXPECT_EQ(side.DosName(), "..\\master\\J!Record.INJ");
+  long size = -1;
+  std::string bytes = "old";
+  EXPECT_EQ(side.TrySize(size), 0);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(side.TryRead(bytes), 0);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(side.TryEmpty(true), 0);  // nothing to empty
+  EXPECT_FALSE(dir.Exists("MASTER/J!RECORD.INJ"));
+  ASSERT_EQ(side.TryWriteFromStart("journal", true), 0);
+  EXPECT_EQ(dir.Read("MASTER/J!RECORD.INJ"), "journal");
+  ASSERT_EQ(side.TryWriteFromStart("JOUR", false), 0);
+  EXPECT_EQ(side.TryRead(bytes), 0);
+  EXPECT_EQ(bytes, "JOURnal");
+  ASSERT_EQ(side.TryEmpty(false), 0);
+  EXPECT_EQ(side.TrySize(size), 0);
+  EXPECT_EQ(size, 0);
 }
 
 }  // namespace
