@@ -339,8 +339,11 @@ std::string BrowseList(int fileNumber, int topRow, int leftColumn, int lineCount
   // The index stays locked for as long as the list is shown, so reading its
   // entries once here is enough.
   IndexHandlerScope scope;
-  index_detail::WholeFileLock lock(files, fileNumber);
-  if (!lock.held()) return "";
+  std::optional<index_detail::IndexLock> lock;
+  if (!index_detail::RunIndexAttempts(files, fileNumber,
+                                      [&] { lock.emplace(files, fileNumber, index_detail::IndexAccess::Write); }) ||
+      !lock->held())
+    return "";
   IndexContents index;
   if (!ReadIndexContents(files, fileNumber, index)) return "";
   if (index.header.keyCount < 1 || index.header.rootNode <= 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "lib/index_journal.hpp"
 #include "lib/index_store.hpp"
 #include "text/basic.hpp"
 
@@ -429,66 +430,77 @@ IndexHandlerScope::IndexHandlerScope() {
 
 IndexHandlerScope::~IndexHandlerScope() = default;
 
-void IndexOp(int fileNumber, int op, std::string_view key, std::int32_t& recordNumber, std::int16_t& status) {
-  if (!IsIndexOp(op)) return;
+namespace {
+
+// The key as the engine works with it: cut to the key length.
+std::string_view Cut(std::string_view key, const IndexStore& store) {
+  return key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
+}
+
+bool EmptyIndex(IndexStore& store) { return store.header().rootNode <= 0 || store.header().keyCount <= 0; }
+
+// One operation under the whole-file lock of the index, with the library's
+// handler active: body(store) works on the store and gives the status;
+// what it changed is written only when it returns 0. Returns 99 when a step
+// was given up.
+template <class Body>
+std::int16_t LockedOperation(int fileNumber, IndexAccess access, Body&& body) {
   Files& files = platform::CurrentFiles();
   IndexStore& store = SharedStore();
   IndexHandlerScope scope;
-  std::int32_t record = recordNumber;
   std::int16_t result = kIndexGaveUp;
   bool done = RunIndexAttempts(files, fileNumber, [&] {
-    record = recordNumber;
-    store.Begin(files, fileNumber);
+    result = kIndexGaveUp;
+    IndexLock lock(files, fileNumber, access);
+    if (!lock.held()) return;
+    store.Begin(files, fileNumber, access == IndexAccess::Write);
     store.ReadHeader();
-    std::string_view cut = key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
-    bool adding = op == kIndexAddNew || op == kIndexAddGiven;
-    if (!adding && (store.header().rootNode <= 0 || store.header().keyCount <= 0)) {
-      result = kIndexEmpty;
-      return;
-    }
-    if (op == kIndexFind) {
-      result = Engine(store).Find(cut, record);
-      return;
-    }
-    WholeFileLock lock(files, fileNumber);
-    if (!lock.held()) {
-      result = kIndexGaveUp;
-      return;
-    }
-    // Another workstation may have changed the file before the lock.
-    store.Begin(files, fileNumber);
-    store.ReadHeader();
-    cut = key.substr(0, std::min(key.size(), static_cast<std::size_t>(store.KeyLength())));
-    if (adding) {
-      result = Engine(store).Add(op, cut, record);
-    } else if (store.header().rootNode <= 0 || store.header().keyCount <= 0) {
-      result = kIndexEmpty;
-    } else {
-      result = Engine(store).Delete(op, cut, record);
-    }
-    store.Flush();
+    result = body(store);
+    if (result == kIndexDone) store.Flush();
   });
-  if (!done) result = kIndexGaveUp;
+  return done ? result : kIndexGaveUp;
+}
+
+}  // namespace
+
+void IndexOp(int fileNumber, int op, std::string_view key, std::int32_t& recordNumber, std::int16_t& status) {
+  if (!IsIndexOp(op)) return;
+  const bool adding = op == kIndexAddNew || op == kIndexAddGiven;
+  std::int32_t record = recordNumber;
+  std::int16_t result =
+      LockedOperation(fileNumber, op == kIndexFind ? IndexAccess::Read : IndexAccess::Write, [&](IndexStore& store) {
+        record = recordNumber;
+        Engine engine(store);
+        if (adding) return engine.Add(op, Cut(key, store), record);
+        if (EmptyIndex(store)) return kIndexEmpty;
+        if (op == kIndexFind) return engine.Find(Cut(key, store), record);
+        return engine.Delete(op, Cut(key, store), record);
+      });
   status = result;
   if (result == kIndexDone || result == kIndexKeyPresent) recordNumber = record;
 }
 
 void IndexChangeKey(int fileNumber, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                     std::int16_t& status) {
-  IndexOp(fileNumber, kIndexDeleteOnly, oldKey, recordNumber, status);
-  if (status != kIndexDone) return;
-  const std::int32_t moved = recordNumber;
-  IndexOp(fileNumber, kIndexAddGiven, newKey, recordNumber, status);
-  if (status == kIndexDone) return;
-  // The new key could not go in: the old one comes back, so that the
-  // record stays indexed.
-  std::int32_t back = moved;
-  std::int16_t backStatus = 0;
-  IndexOp(fileNumber, kIndexAddGiven, oldKey, back, backStatus);
+  // Both halves in one operation, written together: a program killed
+  // between them cannot leave the record without its key.
+  std::int32_t record = recordNumber;
+  std::int16_t result = LockedOperation(fileNumber, IndexAccess::Write, [&](IndexStore& store) {
+    record = recordNumber;
+    if (EmptyIndex(store)) return kIndexEmpty;
+    Engine engine(store);
+    std::int16_t deleted = engine.Delete(kIndexDeleteOnly, Cut(oldKey, store), record);
+    if (deleted != kIndexDone) return deleted;
+    // A refused add (8) writes nothing: the old key stays as it was.
+    return engine.Add(kIndexAddGiven, Cut(newKey, store), record);
+  });
+  status = result;
+  if (result == kIndexDone || result == kIndexKeyPresent) recordNumber = record;
 }
 
 platform::Outcome CreateIndexFile(std::string_view name, int keyLength) {
   if (keyLength < 1 || keyLength > kIndexMaxKeyLength) throw std::invalid_argument("index key length out of range");
+  using platform::Outcome;
   Files& files = platform::CurrentFiles();
   struct Notice {
     Notice(std::string_view n, int k) { g_notices->CreatingIndex(n, k); }
@@ -496,28 +508,54 @@ platform::Outcome CreateIndexFile(std::string_view name, int keyLength) {
   } notice(name, keyLength);
 
   int fn = 0;
-  platform::Outcome got = platform::Guarded("open", std::string(name), [&] {
+  Outcome got = platform::Guarded("open", std::string(name), [&] {
     fn = files.FreeFile();
     return fn == 0 ? platform::err::kTooManyFiles : 0;
   });
   if (!Ok(got)) return got;
   const std::string dat = std::string(name) + ".DAT";
   const std::string inx = std::string(name) + ".INX";
-  for (const std::string& path : {dat, inx}) {
-    if (!Ok(files.Open(fn, path, platform::FileMode::Random, 1))) return platform::Outcome::Skipped;
-    files.Close(fn);
-    if (!Ok(platform::DeleteFile(path))) return platform::Outcome::Skipped;
-  }
   const int length = IndexRecordLength(keyLength);
-  if (!Ok(files.Open(fn, inx, platform::FileMode::Random, length))) return platform::Outcome::Skipped;
-  IndexHeader h;
-  h.indexName = std::string(name);
-  h.keyLength = static_cast<std::int16_t>(keyLength);
-  std::string rec(static_cast<std::size_t>(length), '\0');
-  EncodeHeader(h, rec);
-  platform::Outcome put = files.Put(fn, 1, rec);
+
+  // The index is emptied in place, under its lock and through its journal:
+  // other workstations that hold it open see the new empty index, and a
+  // program killed midway leaves the old one.
+  if (!Ok(files.Open(fn, inx, platform::FileMode::Random, length))) return Outcome::Skipped;
+  bool made = false;
+  try {
+    IndexLock lock(files, fn, IndexAccess::Write, false);  // under the caller's handler
+    if (lock.held()) {
+      Journal before{length, files.Length(fn), {}};
+      for (long k = 1; static_cast<long>(k - 1) * length < before.fileLength; ++k) {
+        JournalImage image{static_cast<std::int32_t>(k), {}};
+        if (!Ok(files.Get(fn, k, image.bytes))) throw GaveUp{};
+        before.images.push_back(std::move(image));
+      }
+      IndexHeader h;
+      h.indexName = std::string(name);
+      h.keyLength = static_cast<std::int16_t>(keyLength);
+      std::string rec(static_cast<std::size_t>(length), '\0');
+      EncodeHeader(h, rec);
+      IndexJournal journal(files, fn);
+      journal.Write(before);
+      try {
+        if (!Ok(files.Put(fn, 1, rec)) || !Ok(files.Truncate(fn, length))) throw GaveUp{};
+        journal.Commit();
+      } catch (const GaveUp&) {
+        journal.RollBack(before);
+        throw;
+      }
+      made = true;
+    }
+  } catch (const GaveUp&) {
+  }
   files.Close(fn);
-  return put;
+  if (!made) return Outcome::Skipped;
+  // Then the data file goes (opened first so that it exists): a data file
+  // left by a program killed here is overwritten record by record.
+  if (!Ok(files.Open(fn, dat, platform::FileMode::Random, 1))) return Outcome::Skipped;
+  files.Close(fn);
+  return platform::DeleteFile(dat);
 }
 
 }  // namespace payroll::lib

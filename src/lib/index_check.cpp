@@ -40,14 +40,21 @@ class Checker {
       return Problem("header: key length " + std::to_string(k_) + " does not fit the record length " +
                      std::to_string(length));
     if (files_.Length(fn_) % length != 0) Note("the file length is not a whole number of records");
+    // A new node goes right after the last record: NextNodeNumber is the
+    // record count + 1 (a partial last record counts as one).
+    const long started = (files_.Length(fn_) + length - 1) / length;
     if (h.nextNodeNumber < 2) Problem("header: NextNodeNumber " + std::to_string(h.nextNodeNumber) + " is below 2");
     else if (h.nextNodeNumber <= records_)
       Problem("header: NextNodeNumber " + std::to_string(h.nextNodeNumber) + " lies inside the file of " +
               std::to_string(records_) + " records (a new node would overwrite one)");
+    else if (h.nextNodeNumber > started + 1)
+      Problem("header: NextNodeNumber " + std::to_string(h.nextNodeNumber) + " lies past the end of the file of " +
+              std::to_string(started) + " records (a new node would be written far beyond it)");
     if (h.nextRecordNumber < 1) Problem("header: NextRecordNumber " + std::to_string(h.nextRecordNumber) + " is below 1");
     role_.assign(static_cast<std::size_t>(records_ + 1), kNone);
 
     CheckChain();
+    CheckRecordNumbersOnce();
     if (h.keyCount != static_cast<long>(r_.entries.size()))
       Problem("header: KeyCount " + std::to_string(h.keyCount) + " but the leaves hold " +
               std::to_string(r_.entries.size()) + " keys");
@@ -173,6 +180,20 @@ class Checker {
       prev = n;
       from = Origin{"NextLink of top node", n};
       n = t.Next();
+    }
+  }
+
+  // Each data record belongs to one key: two keys with one record number
+  // are two employees on one record.
+  void CheckRecordNumbersOnce() {
+    std::vector<std::pair<std::int32_t, std::size_t>> byRecord;  // record, entry
+    byRecord.reserve(r_.entries.size());
+    for (std::size_t i = 0; i < r_.entries.size(); ++i) byRecord.emplace_back(r_.entries[i].record, i);
+    std::sort(byRecord.begin(), byRecord.end());
+    for (std::size_t i = 1; i < byRecord.size(); ++i) {
+      if (byRecord[i].first != byRecord[i - 1].first) continue;
+      Problem("record number " + std::to_string(byRecord[i].first) + " is held by two keys, " +
+              Quoted(r_.entries[byRecord[i - 1].second].key) + " and " + Quoted(r_.entries[byRecord[i].second].key));
     }
   }
 

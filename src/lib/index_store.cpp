@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "lib/index_journal.hpp"
 #include "text/basic.hpp"
 
 namespace payroll::lib {
@@ -89,11 +90,13 @@ void EncodeHeader(const IndexHeader& h, std::string& rec) {
   PutLe32(p + 50, h.nextRecordNumber);
 }
 
-void IndexStore::Begin(platform::Files& files, int fileNumber) {
+void IndexStore::Begin(platform::Files& files, int fileNumber, bool writing) {
   files_ = &files;
   fileNumber_ = fileNumber;
   recordLength_ = files.RecordLength(fileNumber);
-  diskRecords_ = files.RecordCount(fileNumber);
+  fileBytes_ = files.Length(fileNumber);
+  diskRecords_ = recordLength_ > 0 ? fileBytes_ / recordLength_ : 0;
+  writing_ = writing;
   used_ = 0;
   headerDirty_ = false;
 }
@@ -105,6 +108,12 @@ void IndexStore::ReadHeader() {
   int k = header_.keyLength;
   if (k < 1 || k > kIndexMaxKeyLength || IndexRecordLength(k) != recordLength_)
     Corrupt("key length " + std::to_string(k) + " does not fit the record length " + std::to_string(recordLength_));
+  // The next new node goes right after the file's last record: one further
+  // out would be written far past the end (a file of gigabytes of holes).
+  const long records = (fileBytes_ + recordLength_ - 1) / recordLength_;
+  if (header_.nextNodeNumber > records + 1)
+    Corrupt("next node number " + std::to_string(header_.nextNodeNumber) + " lies past the end of the file of " +
+            std::to_string(records) + " records");
 }
 
 IndexStore::Slot* IndexStore::Find(long n) {
@@ -115,8 +124,8 @@ IndexStore::Slot* IndexStore::Find(long n) {
 
 void IndexStore::CheckNumber(long n) {
   if (n >= 2 && n <= diskRecords_) return;
-  // Another workstation may have grown the file since (a find reads
-  // without the lock).
+  // Counted once more before the number is refused, in case the file grew
+  // since the operation began.
   diskRecords_ = files_->RecordCount(fileNumber_);
   if (n < 2 || n > diskRecords_)
     Corrupt("node number " + std::to_string(n) + " outside the file (records 2 to " + std::to_string(diskRecords_) + ")");
@@ -130,6 +139,8 @@ IndexStore::Slot& IndexStore::Load(long n) {
   if (!Ok(files_->Get(fileNumber_, n, s.bytes))) throw GaveUp{};
   ++used_;  // only once the record is in
   s.number = n;
+  s.hasOriginal = writing_;
+  if (writing_) s.original = s.bytes;
   s.dirty = false;
   s.freed = false;
   s.role = 0;
@@ -142,6 +153,7 @@ IndexStore::Slot& IndexStore::Fresh(long n) {
     if (used_ == slots_.size()) slots_.push_back(std::make_unique<Slot>());
     s = slots_[used_++].get();
     s->number = n;
+    s->hasOriginal = false;
   }
   s->bytes.assign(static_cast<std::size_t>(recordLength_), '\0');
   s->dirty = true;
@@ -202,16 +214,41 @@ void IndexStore::FreeNode(long n) {
 }
 
 void IndexStore::Flush() {
-  for (std::size_t i = used_; i-- > 0;) {
-    Slot& s = *slots_[i];
-    if (!s.dirty) continue;
-    if (!Ok(files_->Put(fileNumber_, s.number, s.bytes))) throw GaveUp{};
-    s.dirty = false;
+  // The records to write, newest first, the header last.
+  std::vector<Slot*> changed;
+  for (std::size_t i = used_; i-- > 0;)
+    if (slots_[i]->dirty) changed.push_back(slots_[i].get());
+  if (changed.empty() && !headerDirty_) return;
+
+  // Before-images of every record inside the file as it was; records past
+  // its end go when the file is cut back to its length.
+  Journal journal{recordLength_, fileBytes_, {}};
+  for (Slot* s : changed) {
+    if (static_cast<long>(s->number - 1) * recordLength_ >= fileBytes_) continue;
+    if (!s->hasOriginal) {
+      if (!Ok(files_->Get(fileNumber_, s->number, s->original))) throw GaveUp{};
+      s->hasOriginal = true;
+    }
+    journal.images.push_back({static_cast<std::int32_t>(s->number), s->original});
   }
-  if (headerDirty_) {
-    EncodeHeader(header_, headerBytes_);
-    if (!Ok(files_->Put(fileNumber_, 1, headerBytes_))) throw GaveUp{};
-    headerDirty_ = false;
+  if (headerDirty_) journal.images.push_back({1, headerBytes_});
+
+  IndexJournal log(*files_, fileNumber_);
+  log.Write(journal);
+  try {
+    for (Slot* s : changed) {
+      if (!Ok(files_->Put(fileNumber_, s->number, s->bytes))) throw GaveUp{};
+      s->dirty = false;
+    }
+    if (headerDirty_) {
+      EncodeHeader(header_, headerBytes_);
+      if (!Ok(files_->Put(fileNumber_, 1, headerBytes_))) throw GaveUp{};
+      headerDirty_ = false;
+    }
+    log.Commit();
+  } catch (const GaveUp&) {
+    log.RollBack(journal);
+    throw;
   }
 }
 
@@ -220,8 +257,35 @@ IndexStore& SharedStore() {
   return store;
 }
 
-WholeFileLock::WholeFileLock(platform::Files& files, int fileNumber) : files_(files), fileNumber_(fileNumber) {
-  held_ = Ok(files.Lock(fileNumber)) && IndexRetryCount() != 99.0f;
+IndexLock::IndexLock(platform::Files& files, int fileNumber, IndexAccess access, bool withRetryCount)
+    : files_(files), fileNumber_(fileNumber), withRetryCount_(withRetryCount) {
+  if (!Take(access)) return;
+  try {
+    IndexJournal journal(files, fileNumber);
+    if (access == IndexAccess::Read) {
+      if (!journal.Pending()) return;
+      // A writer died midway: the change is put back under the write lock.
+      Release();
+      if (!Take(IndexAccess::Write)) return;
+    }
+    journal.Recover();
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+bool IndexLock::Take(IndexAccess access) {
+  platform::Outcome o = access == IndexAccess::Write ? files_.Lock(fileNumber_) : files_.LockShared(fileNumber_);
+  locked_ = Ok(o);
+  held_ = locked_ && !(withRetryCount_ && IndexRetryCount() == 99.0f);
+  return held_;
+}
+
+void IndexLock::Release() {
+  if (locked_) files_.Unlock(fileNumber_);
+  locked_ = false;
+  held_ = false;
 }
 
 }  // namespace index_detail

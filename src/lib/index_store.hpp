@@ -11,8 +11,9 @@
 // active error handler decides about every failure, checks what it reads
 // (node numbers inside the file, counts in range, chains bounded by the
 // number of records), and keeps the records an operation changes in its own
-// buffers until Flush writes them all, header last. A give-up or a corrupt
-// record therefore leaves the file as it was.
+// buffers until Flush writes them all, header last, through the journal
+// (index_journal.hpp). A give-up, a corrupt record or a program killed
+// midway therefore leaves the file as it was.
 #pragma once
 
 #include <cstdint>
@@ -97,9 +98,12 @@ inline constexpr int kCorruptIndexError = platform::err::kBadRecordNumber;
 
 class IndexStore {
  public:
-  // Starts an operation on an open index file: forgets every buffered record.
-  void Begin(platform::Files& files, int fileNumber);
-  // Reads record 1 and checks its key length against the record length.
+  // Starts an operation on an open index file, whose lock the caller holds:
+  // forgets every buffered record. An operation that will write keeps the
+  // records as read, for the journal.
+  void Begin(platform::Files& files, int fileNumber, bool writing = false);
+  // Reads record 1 and checks its key length against the record length and
+  // its NextNodeNumber against the end of the file.
   void ReadHeader();
   IndexHeader& header() { return header_; }
   int KeyLength() const { return header_.keyLength; }
@@ -125,7 +129,8 @@ class IndexStore {
   // The most nodes a chain can hold: bounds every walk.
   long ChainBound() const { return diskRecords_ + static_cast<long>(used_); }
 
-  // Writes every changed record, newest first, and the header last.
+  // Writes every changed record, newest first, and the header last: their
+  // before-images into the journal first, the journal emptied after.
   void Flush();
 
   [[noreturn]] static void Corrupt(std::string what) { throw CorruptIndex{std::move(what)}; }
@@ -134,6 +139,8 @@ class IndexStore {
   struct Slot {
     long number = 0;
     std::string bytes;
+    std::string original;  // as read, when the operation writes
+    bool hasOriginal = false;
     bool dirty = false;
     bool freed = false;  // on the free-node list since this operation freed it
     char role = 0;       // how this operation uses it: 'T', 'L', 'R' or not yet
@@ -148,6 +155,8 @@ class IndexStore {
   int fileNumber_ = 0;
   int recordLength_ = 0;
   long diskRecords_ = 0;
+  long fileBytes_ = 0;  // the file's length when the operation began
+  bool writing_ = false;
   std::string headerBytes_;
   IndexHeader header_;
   bool headerDirty_ = false;
@@ -181,20 +190,32 @@ bool RunIndexAttempts(platform::Files& files, int fileNumber, Body&& body) {
   }
 }
 
-// Holds the lock on a whole index file; the lock goes when the guard does.
-// Releasing a lock that was never obtained is a silent no-op.
-class WholeFileLock {
+// Holds the lock on a whole index file for one operation; the lock goes
+// when the guard does. Writers take the write lock, finds and scans a read
+// lock. Once the lock is held the journal is looked at: with the write lock
+// a journal a writer left behind is rolled back (or emptied when torn);
+// with a read lock a journal that is not empty turns the lock into the
+// write lock first, so that a reader never sees a change half made.
+// Throws GaveUp when a step of that was given up.
+enum class IndexAccess { Read, Write };
+class IndexLock {
  public:
-  WholeFileLock(platform::Files& files, int fileNumber);
-  ~WholeFileLock() { files_.Unlock(fileNumber_); }
-  WholeFileLock(const WholeFileLock&) = delete;
-  WholeFileLock& operator=(const WholeFileLock&) = delete;
+  // withRetryCount: the library's handler is active (IndexHandlerScope),
+  // and a retry count of 99 after the lock means the user gave it up.
+  IndexLock(platform::Files& files, int fileNumber, IndexAccess access, bool withRetryCount = true);
+  ~IndexLock() { Release(); }
+  IndexLock(const IndexLock&) = delete;
+  IndexLock& operator=(const IndexLock&) = delete;
   // False when the user gave the lock up (the operation must report 99).
   bool held() const { return held_; }
 
  private:
+  bool Take(IndexAccess access);
+  void Release();
   platform::Files& files_;
   int fileNumber_;
+  bool withRetryCount_;
+  bool locked_ = false;
   bool held_ = false;
 };
 

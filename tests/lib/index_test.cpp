@@ -581,6 +581,122 @@ TEST_F(IndexTest, NewNodesNeverComeFromInsideTheFileOrALiveNode) {
   }
 }
 
+// A NextNodeNumber past the end of the file would put the next node far
+// beyond it (a file of holes as large as the number): every operation
+// reports the file corrupt and writes nothing, and the check names it.
+TEST_F(IndexTest, ANextNodeNumberPastTheEndIsACorruptFile) {
+  struct Case {
+    const char* what;
+    int k;
+    std::string file;
+  } cases[] = {
+      {"a 2.5 KB index whose next node lies far out", 2,
+       [] {
+         std::string f = SoundTwoTopFile();
+         Patch(f, 1, 8, Le32(230000));
+         return f;
+       }()},
+      {"a header alone, next node 0x20000002", 1,
+       HeaderRecord(HeaderFields{0, 0, 0x20000002, "J!Test", 1, 0, 0, 1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install(c.k, c.file);
+    RecordingHandler handler;
+    platform::ScopedErrorHandler scope(handler);
+    const std::string key(static_cast<std::size_t>(c.k), 'D');
+    EXPECT_EQ(Add(key).status, 99);
+    EXPECT_EQ(Find(key).status, 99);
+    EXPECT_EQ(DeleteOnly(key).status, 99);
+    lib::IndexResultList list{};
+    std::int32_t top = 1;
+    std::int16_t pos = 1, count = -1;
+    lib::IndexStep(kFile, "", std::string(static_cast<std::size_t>(c.k), 'Z'), top, pos, list, count);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(handler.seen, (std::vector<int>{63, 63, 63, 63}));
+    EXPECT_EQ(Bytes(), c.file);
+    lib::IndexCheckReport r = Check();
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.problems.front().find("past the end of the file"), std::string::npos) << r.problems.front();
+    platform::CurrentFiles().CloseAll();
+  }
+}
+
+// A top chain that loops (2 -> 4 -> 2) over leaves that match: each call
+// of the scan hands a leaf back, so the loop shows only across calls. The
+// keys would go down again: the scan ends on a corrupt file.
+TEST_F(IndexTest, AScanOverALoopingTopChainEnds) {
+  const int k = 2;
+  struct Case {
+    const char* what;
+    long lastNext;  // NextLink of top node 4
+  } cases[] = {{"the chain runs back to the root", 2}, {"the last top node links to itself", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeaderFields h{2, 0, 6, "J!Test", k, 2, 0, 3};
+    Install(k, HeaderRecord(h) + NodeRecord(k, {{"A1", 3}}, 4, 0) + NodeRecord(k, {{"A1", 1}}) +
+                   NodeRecord(k, {{"B1", 5}}, c.lastNext, 2) + NodeRecord(k, {{"B1", 2}}));
+    RecordingHandler handler;
+    platform::ScopedErrorHandler scope(handler);
+    lib::IndexResultList list{};
+    std::int32_t top = 1;
+    std::int16_t pos = 1, count = 0;
+    std::vector<long> records;
+    int calls = 0;
+    while (calls < 20) {
+      ++calls;
+      lib::IndexStep(kFile, "", "ZZ", top, pos, list, count);
+      records.insert(records.end(), list.begin() + 1, list.begin() + 1 + count);
+      if (top == 0) break;
+    }
+    EXPECT_EQ(top, 0);
+    EXPECT_LT(calls, 20);
+    EXPECT_EQ(records, (std::vector<long>{1, 2}));
+    EXPECT_EQ(handler.seen, std::vector<int>{63});
+    platform::CurrentFiles().CloseAll();
+  }
+}
+
+// Two keys with one record number are two employees on one data record:
+// the check names them.
+TEST_F(IndexTest, TheCheckFindsARecordNumberHeldTwice) {
+  const int k = 2;
+  HeaderFields h{3, 0, 4, "J!Test", k, 3, 0, 3};
+  Install(k, HeaderRecord(h) + NodeRecord(k, {{"A1", 1}, {"B1", 2}, {"C1", 1}}) + NodeRecord(k, {{"C1", 2}}));
+  lib::IndexCheckReport r = Check();
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0], "record number 1 is held by two keys, \"A1\" and \"C1\"");
+}
+
+// A change of key is one operation, but it writes what a delete and an add
+// of the key write.
+TEST_F(IndexTest, AChangeOfKeyWritesWhatADeleteAndAnAddWrite) {
+  Create(4);
+  for (int n = 0; n < 300; n += 3) ASSERT_EQ(Add(Key("K", n)).status, 0);
+  for (int n = 1; n < 300; n += 6) ASSERT_EQ(Add(Key("K", n)).status, 0);
+  const std::string start = Bytes();
+  struct Case {
+    const char* from;
+    const char* to;
+  } cases[] = {{"K000", "K999"}, {"K150", "K002"}, {"K297", "A000"}, {"K001", "K152"}, {"K099", "K099"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    ASSERT_EQ(platform::TryWriteWholeFile("J!Test.INX", start), 0);
+    Result d = DeleteOnly(c.from);
+    ASSERT_EQ(d.status, 0);
+    ASSERT_EQ(AddAt(c.to, d.record).status, 0);
+    const std::string twoOperations = Bytes();
+    ASSERT_EQ(platform::TryWriteWholeFile("J!Test.INX", start), 0);
+    std::int32_t r = 0;
+    std::int16_t st = -1;
+    lib::IndexChangeKey(kFile, c.from, c.to, r, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(r, d.record);
+    EXPECT_TRUE(Bytes() == twoOperations);
+  }
+  ExpectSound();
+}
+
 // --- Locks and the handler ---------------------------------------------------
 
 TEST_F(IndexTest, ALockGivenUpReturns99AndChangesNothing) {
@@ -596,8 +712,12 @@ TEST_F(IndexTest, ALockGivenUpReturns99AndChangesNothing) {
   Result d = Delete("K001");
   EXPECT_EQ(d.status, 99);
   EXPECT_EQ(d.record, 0);
-  EXPECT_EQ(Find("K001").record, 1);  // find takes no lock
-  EXPECT_EQ(handler.seen, (std::vector<int>{70, 70, 70}));
+  // A find waits for the writer too (a read lock): given up, it says 99,
+  // never "not found".
+  Result f = Find("K001");
+  EXPECT_EQ(f.status, 99);
+  EXPECT_EQ(f.record, -7);
+  EXPECT_EQ(handler.seen, (std::vector<int>{70, 70, 70, 70}));
   EXPECT_EQ(Bytes(), before);
   // The lock was never obtained: the engine's unlock left the other's alone.
   EXPECT_EQ(platform::CurrentFiles().TryLock(kFile), 70);
