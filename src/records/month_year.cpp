@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <type_traits>
 
 #include "lib/satang.hpp"
@@ -128,60 +129,52 @@ void AccumulateEarlierTotals(PeriodPayRecord& pay, const YearRecord& year, std::
   pay.OccasionalIncomeYear = SumSlots(year.OccasionalIncome[f], year.OccasionalIncome, b, e);
 }
 
-Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNumber, std::string_view loanDate,
-                             LoanTotalsMode mode, const TotalsContext& context) {
-  auto& files = platform::CurrentFiles();
-  const int payFile = fileBase + 1;
-  const int slotFile = fileBase + 2;
-  const std::string yearPath = context.masterFolder + YearRecord::kFileName;
-  const std::string monthPath = context.periodFolder + MonthFileName(context.workDate);
-  auto finish = [&](Outcome o) {
-    files.Close(slotFile);
-    files.Close(payFile);
-    return o;
-  };
+namespace {
 
-  std::string bytes;
-  if (!platform::Ok(files.Get(personFile, personNumber, bytes))) return Outcome::Skipped;
-  const PersonRecord person = Decode<PersonRecord>(bytes);
-  if (person.PayRecordsMade[0] != ' ' || person.PersonFlag[0] != ' ') return Outcome::Done;
-
-  if (!platform::Ok(files.Get(fileBase, personNumber, bytes))) return Outcome::Skipped;
-  const PayrollRecord payroll = Decode<PayrollRecord>(bytes);
-  const std::string payrollLoanDate = payroll.LoanDate.str();
+// What the loan totals are computed from: the employee's records as read.
+struct TotalsInputs {
   PeriodPayRecord pay;
-  if (!platform::Ok(files.Open(payFile, context.masterFolder + PeriodPayRecord::kFileName, platform::FileMode::Random,
-                               PeriodPayRecord::kLength)) ||
-      !platform::Ok(ReadPayRecord(payFile, personNumber, pay, BlankOptions::EmployeeMaster())))
-    return finish(Outcome::Skipped);
-
-  const int workMonth = WorkingMonth(context.workDate);
   YearRecord year;
-  if (!platform::Ok(ReadSlotRecord(slotFile, yearPath, personNumber, year))) return finish(Outcome::Skipped);
-  files.Close(slotFile);
-  const bool newYear = !HasMarker(year);
-  if (newYear) {
-    InitYearMonthRecord(year, 1, YearRecord::kSlots);
-    AccumulateEarlierTotals(pay, year, payrollLoanDate, context.workDate, 1, workMonth - 1);
-  }
   MonthRecord month;
-  if (!platform::Ok(ReadSlotRecord(slotFile, monthPath, personNumber, month))) return finish(Outcome::Skipped);
-  const bool newMonth = !HasMarker(month);
-  if (newMonth) {
+  bool newYear = false;   // the year record had no marker
+  bool newMonth = false;  // nor had the month record
+  std::string payrollLoanDate;
+};
+
+// What is written back: the period record always, the month record when it
+// is new, the year record when it is new or changed.
+struct TotalsOutputs {
+  PeriodPayRecord pay;
+  std::optional<MonthRecord> month;
+  std::optional<YearRecord> year;
+};
+
+// The totals themselves, from the records as read; no file is touched.
+TotalsOutputs ComputeLoanTotals(TotalsInputs in, std::string_view loanDate, LoanTotalsMode mode,
+                                std::string_view workDate) {
+  const int workMonth = WorkingMonth(workDate);
+  PeriodPayRecord& pay = in.pay;
+  YearRecord& year = in.year;
+  MonthRecord& month = in.month;
+  if (in.newYear) {
+    InitYearMonthRecord(year, 1, YearRecord::kSlots);
+    AccumulateEarlierTotals(pay, year, in.payrollLoanDate, workDate, 1, workMonth - 1);
+  }
+  if (in.newMonth) {
     InitYearMonthRecord(month, 1, MonthRecord::kSlots);
-    AccumulateEarlierTotals(pay, month, payrollLoanDate, context.workDate, 1, MonthRecord::kSlots);
+    AccumulateEarlierTotals(pay, month, in.payrollLoanDate, workDate, 1, MonthRecord::kSlots);
   }
 
   constexpr int loanSlot = YearRecord::kLoanSlot - 1;
   if (mode == LoanTotalsMode::LoanDateChanged) {
     // The months of this year before the working month that the loan covers.
-    const int byYear = text::CompareBytes(text::Mid(loanDate, 7, 4), text::Mid(context.workDate, 7, 4));
+    const int byYear = text::CompareBytes(text::Mid(loanDate, 7, 4), text::Mid(workDate, 7, 4));
     int from = workMonth;  // a loan of a later year adds nothing
     if (byYear == 0) from = static_cast<int>(text::Val(text::Mid(loanDate, 4, 2)));
     if (byYear < 0) from = 1;
     pay.LoanRepaidYear =
         SumSlots(year.LoanRepayment[loanSlot], year.LoanRepayment, std::max(from, 1) - 1, std::min(workMonth - 1, 12));
-    pay.LoanRepaidMonth = LoanCountsForMonth(loanDate, context.workDate, workMonth)
+    pay.LoanRepaidMonth = LoanCountsForMonth(loanDate, workDate, workMonth)
                               ? SumSlots(0.0, month.LoanRepayment, 0, MonthRecord::kSlots)
                               : 0.0;
   } else {
@@ -192,19 +185,80 @@ Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNu
     pay.LoanRepaidMonth = 0;
   }
 
-  // Everything is read: write the period record first, then the new month
-  // record and the year record when it is new or changed. A write given up
-  // thus leaves the slot records as they were (or still without the marker),
-  // and doing it again gives the same result; the other way round, a second
-  // "end loan" would copy the cleared slot 13 over slot 14.
-  if (!platform::Ok(files.Put(payFile, personNumber, Encode(pay)))) return finish(Outcome::Skipped);
-  if (newMonth && !platform::Ok(WriteSlotRecord(slotFile, monthPath, personNumber, month)))
-    return finish(Outcome::Skipped);
-  files.Close(slotFile);
-  if ((newYear || mode == LoanTotalsMode::EndLoan) &&
-      !platform::Ok(WriteSlotRecord(slotFile, yearPath, personNumber, year)))
-    return finish(Outcome::Skipped);
-  return finish(Outcome::Done);
+  TotalsOutputs out{pay, std::nullopt, std::nullopt};
+  if (in.newMonth) out.month = month;
+  if (in.newYear || mode == LoanTotalsMode::EndLoan) out.year = year;
+  return out;
+}
+
+// The files UpdateEmployeeTotals works with.
+struct TotalsFiles {
+  int personFile, payrollFile, payFile, slotFile;
+  std::string payPath, yearPath, monthPath;
+};
+
+// Reads every record the totals need; payRecordsMade false (and Done) for
+// an employee whose pay records are not made yet, and when the person
+// record could not be read (Skipped). The month file stays open on the
+// slot file number.
+Outcome ReadTotalsInputs(const TotalsFiles& f, std::int32_t personNumber, TotalsInputs& in, bool& payRecordsMade) {
+  auto& files = platform::CurrentFiles();
+  std::string bytes;
+  if (!platform::Ok(files.Get(f.personFile, personNumber, bytes))) return Outcome::Skipped;
+  const PersonRecord person = Decode<PersonRecord>(bytes);
+  payRecordsMade = person.PayRecordsMade[0] == ' ' && person.PersonFlag[0] == ' ';
+  if (!payRecordsMade) return Outcome::Done;
+
+  if (!platform::Ok(files.Get(f.payrollFile, personNumber, bytes))) return Outcome::Skipped;
+  in.payrollLoanDate = Decode<PayrollRecord>(bytes).LoanDate.str();
+  if (!platform::Ok(files.Open(f.payFile, f.payPath, platform::FileMode::Random, PeriodPayRecord::kLength)) ||
+      !platform::Ok(ReadPayRecord(f.payFile, personNumber, in.pay, BlankOptions::EmployeeMaster())))
+    return Outcome::Skipped;
+  if (!platform::Ok(ReadSlotRecord(f.slotFile, f.yearPath, personNumber, in.year))) return Outcome::Skipped;
+  files.Close(f.slotFile);
+  in.newYear = !HasMarker(in.year);
+  if (!platform::Ok(ReadSlotRecord(f.slotFile, f.monthPath, personNumber, in.month))) return Outcome::Skipped;
+  in.newMonth = !HasMarker(in.month);
+  return Outcome::Done;
+}
+
+// Writes the period record first, then the new month record and the year
+// record. A write given up thus leaves the slot records as they were (or
+// still without the marker), and doing it again gives the same result; the
+// other way round, a second "end loan" would copy the cleared slot 13 over
+// slot 14.
+Outcome WriteTotals(const TotalsFiles& f, std::int32_t personNumber, const TotalsOutputs& out) {
+  auto& files = platform::CurrentFiles();
+  if (!platform::Ok(files.Put(f.payFile, personNumber, Encode(out.pay)))) return Outcome::Skipped;
+  if (out.month && !platform::Ok(WriteSlotRecord(f.slotFile, f.monthPath, personNumber, *out.month)))
+    return Outcome::Skipped;
+  files.Close(f.slotFile);
+  if (out.year && !platform::Ok(WriteSlotRecord(f.slotFile, f.yearPath, personNumber, *out.year)))
+    return Outcome::Skipped;
+  return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNumber, std::string_view loanDate,
+                             LoanTotalsMode mode, const TotalsContext& context) {
+  const TotalsFiles f{personFile,
+                      fileBase,
+                      fileBase + 1,
+                      fileBase + 2,
+                      context.masterFolder + PeriodPayRecord::kFileName,
+                      context.masterFolder + YearRecord::kFileName,
+                      context.periodFolder + MonthFileName(context.workDate)};
+  TotalsInputs in;
+  bool payRecordsMade = false;
+  Outcome o = ReadTotalsInputs(f, personNumber, in, payRecordsMade);
+  if (!payRecordsMade) return o;  // nothing was opened
+  // Every record is read before any total is written.
+  if (platform::Ok(o)) o = WriteTotals(f, personNumber, ComputeLoanTotals(std::move(in), loanDate, mode, context.workDate));
+  auto& files = platform::CurrentFiles();
+  files.Close(f.slotFile);
+  files.Close(f.payFile);
+  return o;
 }
 
 }  // namespace payroll::records

@@ -133,8 +133,8 @@ enum class LoanTotalsMode { EndLoan = 0, LoanDateChanged = 1 };
 // records are not yet made is left untouched. Every record is read before
 // any total is written, so a read given up changes no total; the period
 // record is written before the month and year records, so that a write given
-// up can be done again. Skipped tells the caller that the totals were not
-// updated.
+// up, or a program killed between the writes, can be done again with the
+// same result. Skipped tells the caller that the totals were not updated.
 platform::Outcome UpdateEmployeeTotals(int personFile, int fileBase, std::int32_t personNumber,
                                        std::string_view loanDate, LoanTotalsMode mode, const TotalsContext& context);
 

@@ -13,6 +13,7 @@
 #include "records/person_record.hpp"
 #include "slot_fields.hpp"
 #include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 
 using namespace payroll::records;
 using payroll::platform::CurrentFiles;
@@ -303,6 +304,65 @@ TEST_F(EmployeeTotals, APeriodRecordHeldElsewhereLeavesTheSlotRecordsForARetry) 
   EXPECT_EQ(after.FundDeductionMonth, 0);  // from the new month record
   EXPECT_EQ(after.TaxDeductionMonth, 0);
   EXPECT_EQ(after.LoanRepaidYear, 0);
+}
+
+// A program killed at any write of the totals leaves records from which
+// doing it again gives what one whole run gives: the period record is
+// written first, and the slot records it was computed from are still as
+// they were.
+TEST_F(EmployeeTotals, KilledAtAnyWriteDoingItAgainGivesTheSameRecords) {
+  struct Case {
+    const char* what;
+    LoanTotalsMode mode;
+    bool newSlotRecords;
+  } cases[] = {
+      {"ending the loan", LoanTotalsMode::EndLoan, false},
+      {"a new loan date", LoanTotalsMode::LoanDateChanged, false},
+      {"ending the loan with new year and month records", LoanTotalsMode::EndLoan, true},
+      {"a new loan date with new year and month records", LoanTotalsMode::LoanDateChanged, true},
+  };
+  const std::vector<std::string> files = {"MASTER/P!Pay.DAT", "MASTER/P!MperY.DAT", "Y2547M05/P!Month.05"};
+  auto snapshot = [&] {
+    std::vector<std::string> v;
+    for (const std::string& f : files) v.push_back(dir.Exists(f) ? dir.Read(f) : "(none)");
+    return v;
+  };
+  auto restore = [&](const std::vector<std::string>& v) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (v[i] == "(none)") std::filesystem::remove(dir / files[i]);
+      else dir.Write(files[i], v[i]);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutRecord("MASTER/P!Pay.DAT", kPerson, pay);
+    PutRecord("MASTER/P!MperY.DAT", kPerson, year);
+    PutRecord("Y2547M05/P!Month.05", kPerson, month);
+    if (c.newSlotRecords) {
+      std::filesystem::remove(dir / "MASTER/P!MperY.DAT");
+      std::filesystem::remove(dir / "Y2547M05/P!Month.05");
+    }
+    const std::vector<std::string> before = snapshot();
+    int changes = 0;
+    {
+      payroll::testing::ScopedFaults count;
+      ASSERT_EQ(Update("15-03-2547", c.mode), Outcome::Done);
+      changes = count.Changes();
+    }
+    const std::vector<std::string> whole = snapshot();
+    EXPECT_EQ(changes, c.newSlotRecords ? 3 : c.mode == LoanTotalsMode::EndLoan ? 2 : 1);
+    for (int n = 1; n <= changes; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      restore(before);
+      {
+        payroll::testing::ScopedFaults crash;
+        crash.CrashAt(n);
+        (void)Update("15-03-2547", c.mode);
+      }
+      ASSERT_EQ(Update("15-03-2547", c.mode), Outcome::Done);
+      EXPECT_TRUE(snapshot() == whole);
+    }
+  }
 }
 
 TEST(MonthFileName, FromTheWorkingDate) {
