@@ -226,14 +226,15 @@ platform::Outcome CopyFileByRecords(std::string_view source, std::string_view de
   if (!Ok(files.Open(n, destination, FileMode::Random, recordLength))) return Outcome::Skipped;
   files.Close(n);
   if (!Ok(platform::DeleteFile(destination))) return Outcome::Skipped;
+  // The copy takes the destination's name only once it is whole.
+  platform::OutputFile copy(files);
   auto giveUp = [&] {
     files.Close(n);
-    files.Close(n + 1);
-    (void)platform::TryDeleteFile(destination);
+    copy.Abandon();
     return Outcome::Skipped;
   };
   if (!Ok(files.Open(n, source, FileMode::Random, recordLength))) return giveUp();
-  if (!Ok(files.Open(n + 1, destination, FileMode::Random, recordLength))) return giveUp();
+  if (!Ok(copy.Open(n + 1, destination, FileMode::Random, recordLength))) return giveUp();
   long bytes = files.Length(n);
   long whole = bytes / recordLength;
   long tail = bytes % recordLength;
@@ -244,21 +245,15 @@ platform::Outcome CopyFileByRecords(std::string_view source, std::string_view de
   for (long k = 1; k <= count; ++k) {
     if (options.lockSource && !Ok(files.Lock(n))) return giveUp();
     std::string record;
-    bool done = Ok(files.Get(n, k, record));
-    if (done && k <= whole) {
-      done = Ok(files.Put(n + 1, k, record));
-    } else if (done) {
-      // The trailing part: appended as it is, not padded to a record.
-      record.resize(static_cast<std::size_t>(tail));
-      files.Close(n + 1);
-      done = Ok(files.Open(n + 1, destination, FileMode::Append)) && Ok(files.Write(n + 1, record));
-    }
+    bool done = Ok(files.Get(n, k, record)) && Ok(files.Put(n + 1, k, record));
+    // The trailing part is copied as it is, not padded to a record.
+    if (done && k > whole) done = Ok(files.Truncate(n + 1, bytes));
     if (options.lockSource) files.Unlock(n);
     if (!done) return giveUp();
     DrawProgressBar(k, count, 24, kMediaProgressMarks);
   }
+  if (!Ok(copy.Finish())) return giveUp();
   files.Close(n);
-  files.Close(n + 1);
   return Outcome::Done;
 }
 

@@ -57,8 +57,10 @@ struct CopyOptions {
 
 // Copies the source to the destination record by record (length L) on file
 // numbers n and n + 1, with the progress bar on row 24; a trailing part of
-// a record is copied as it is. Skipped when an operation was given up: the
-// part-written destination is deleted and the caller must say so.
+// a record is copied as it is. The destination is deleted first and the
+// copy written as an OutputFile, so that it is whole under its name or not
+// there, even for a program killed midway. Skipped when an operation was
+// given up: there is no destination, and the caller must say so.
 platform::Outcome CopyFileByRecords(std::string_view source, std::string_view destination, int n, int recordLength,
                                     CopyOptions options = {});
 

@@ -13,6 +13,7 @@
 #include "platform/headless.hpp"
 #include "platform/settings.hpp"
 #include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 #include "support/screen_checks.hpp"
 #include "support/temp_dir.hpp"
 
@@ -268,6 +269,42 @@ TEST_F(FileCopy, AnEmptySourceIsReportedWhenAsked) {
   EXPECT_EQ(h.frames.FramesShowing("ไม่มีรูปแบบมาตรฐาน(EMPTY.DAT)ในที่เก็บโปรแกรม").size(), 1u);
   EXPECT_EQ(CopyFileByRecords("EMPTY.DAT", "DST.DAT", 5, 10), Outcome::Done);
   EXPECT_EQ(h.frames.Frames().size(), 1u);  // not reported without the option
+}
+
+// Killed at any change a copy makes (the rename into place is the last),
+// the destination is not there: never a part under its name, and never
+// last month's file once the copy has begun.
+TEST_F(FileCopy, KilledMidwayTheDestinationIsWholeOrAbsent) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 47; ++i) source += static_cast<char>('A' + i % 26);  // 4.7 records of 10
+  dir.Write("SRC.DAT", source);
+  int changes = 0;
+  {
+    payroll::testing::ScopedFaults count;
+    ASSERT_EQ(CopyFileByRecords("SRC.DAT", "DST.DAT", 5, 10), Outcome::Done);
+    changes = count.Changes();
+  }
+  ASSERT_EQ(dir.Read("DST.DAT"), source);
+  for (int n = 1; n <= changes; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    dir.Write("DST.DAT", "last month's file");
+    {
+      payroll::testing::ScopedFaults crash;
+      crash.CrashAt(n, 3);
+      (void)CopyFileByRecords("SRC.DAT", "DST.DAT", 5, 10);
+    }
+    if (n == 1) {
+      EXPECT_EQ(dir.Read("DST.DAT"), "last month's file");  // killed before the old file went
+    } else {
+      EXPECT_FALSE(dir.Exists("DST.DAT"));
+    }
+    for (const std::string& name : ListFolder(".")) {  // what the killed copy leaves is hidden
+      if (name != "SRC.DAT" && name != "DST.DAT") {
+        EXPECT_EQ(name[0], '.') << name;
+      }
+    }
+  }
 }
 
 using FreeMemory = ModuleTest;
