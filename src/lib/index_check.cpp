@@ -1,6 +1,7 @@
 #include "lib/index_check.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/index_store.hpp"
 
@@ -254,6 +255,16 @@ class Checker {
 
 IndexCheckReport CheckIndex(platform::Files& files, int fileNumber, const IndexCheckOptions& options) {
   IndexCheckReport report;
+  if (!options.asAnOperationReads) {
+    Checker(files, fileNumber, options, report).Run();
+    return report;
+  }
+  std::optional<IndexLock> lock;
+  if (!RunIndexAttempts(files, fileNumber, [&] { lock.emplace(files, fileNumber, IndexAccess::Read, false); }) ||
+      !lock->held()) {
+    report.problems.push_back("the index could not be locked for reading");
+    return report;
+  }
   Checker(files, fileNumber, options, report).Run();
   return report;
 }

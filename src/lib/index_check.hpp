@@ -21,6 +21,11 @@ struct IndexCheckOptions {
   // own writes keep it exact) rather than a note (files of other writers
   // may carry stale ones, and nothing reads them).
   bool exactPrevLinks = false;
+  // Checks under the index's read lock, as an operation reads: a writer's
+  // change is waited for, and one that a killed program left half made is
+  // rolled back first (through the active handler). Without it the file is
+  // checked as it lies.
+  bool asAnOperationReads = false;
 };
 
 struct IndexCheckReport {

@@ -1,7 +1,9 @@
 // inxtool: a developer tool for ".INX" index files, for making fixtures and
 // for looking into a customer's file.
 //
-//   inxtool create INDEX KEYLENGTH     a new empty index (INDEX.INX; INDEX.DAT deleted)
+//   inxtool create INDEX KEYLENGTH [--force]
+//                                      a new empty index (INDEX.INX; INDEX.DAT deleted);
+//                                      an index that exists is emptied only with --force
 //   inxtool add INDEX KEY [RECORD]     op 1 (a new record number) or op 5 (RECORD)
 //   inxtool add INDEX -                keys from standard input, one a line:
 //                                      KEY or KEY<TAB>RECORD
@@ -12,18 +14,24 @@
 //   inxtool dump INDEX                 every key and its record number, in key order
 //   inxtool check INDEX                every rule of the format; exit status 1 and
 //                                      the list of problems when one fails
+// dump and check read the index as an operation does: under its read lock,
+// after rolling back a change that a killed program left half made.
 //
 // INDEX is the path of the index without ".INX". Keys are given in UTF-8,
 // stored in TIS-620 and passed at the full key width, as the programs pass
 // their fixed-width fields (so that adding a key twice is refused with
-// status 8). Exit status: 0 done,
+// status 8); a key longer than the key length is cut by the index, and the
+// tool says so. Messages name files by their whole path. Exit status: 0 done,
 // 1 not done (key present or missing, a problem found, an error given up),
 // 2 usage.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -44,7 +52,7 @@ namespace platform = payroll::platform;
 namespace text = payroll::text;
 
 constexpr const char* kUsage =
-    "usage: inxtool create INDEX KEYLENGTH\n"
+    "usage: inxtool create INDEX KEYLENGTH [--force]\n"
     "       inxtool add INDEX KEY [RECORD]\n"
     "       inxtool add INDEX -            (KEY or KEY<TAB>RECORD lines on standard input)\n"
     "       inxtool delete INDEX KEY [--keep-record]\n"
@@ -64,21 +72,34 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+std::string g_folder;  // the index's folder, the current folder once entered
+
+// The whole path of a file of the index's folder.
+std::string WholePath(const std::string& name) {
+  return name.empty() || name[0] == '/' ? name : g_folder + (g_folder == "/" ? "" : "/") + name;
+}
+
 // Names every file error and gives the step up: a tool does not prompt.
 class ReportingHandler : public platform::ErrorHandler {
  public:
   platform::ErrorAction OnError(const platform::PlatformError& e) override {
-    std::fprintf(stderr, "inxtool: error %d in %s %s\n", e.number, e.operation.c_str(), e.path.c_str());
+    std::fprintf(stderr, "inxtool: error %d in %s %s\n", e.number, e.operation.c_str(), WholePath(e.path).c_str());
     return platform::ErrorAction::Skip;
   }
 };
 
 int g_keyLength = 0;  // of the open index
 
-// A key typed in UTF-8, in TIS-620 at the index's full key width.
-bool ToKey(std::string_view utf8, std::string& out) {
+// A key typed in UTF-8, in TIS-620 at the index's full key width. where
+// names the key in the warning for one longer than the key length.
+bool ToKey(std::string_view utf8, std::string& out, const std::string& where = "") {
   auto t = text::Utf8ToTis(utf8);
   if (!t) return false;
+  if (g_keyLength > 0 && t->size() > static_cast<std::size_t>(g_keyLength)) {
+    std::fprintf(stderr, "inxtool: %sthe key \"%s\" is longer than the key length %d; the index keeps \"%s\"\n",
+                 where.c_str(), std::string(utf8).c_str(), g_keyLength,
+                 text::TisToUtf8(t->substr(0, static_cast<std::size_t>(g_keyLength))).c_str());
+  }
   out = g_keyLength > 0 ? text::PadRight(*t, static_cast<std::size_t>(g_keyLength)) : *t;
   return true;
 }
@@ -100,6 +121,8 @@ bool EnterFolder(std::string path, std::string& name) {
     if (::chdir(dir.c_str()) != 0) return false;
     path = path.substr(slash + 1);
   }
+  char cwd[4096];
+  g_folder = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
   name = path;
   return !name.empty();
 }
@@ -107,7 +130,6 @@ bool EnterFolder(std::string path, std::string& name) {
 // Opens NAME.INX on kIndexFile with the record length of its key length.
 bool OpenIndex(const std::string& name) {
   const std::string inx = name + ".INX";
-  if (!platform::FileExists(inx)) return false;
   platform::Files& files = platform::CurrentFiles();
   std::string head;
   if (!Ok(files.Open(kIndexFile, inx, platform::FileMode::Random, 54)) || !Ok(files.Get(kIndexFile, 1, head)))
@@ -156,7 +178,8 @@ int AddFromInput() {
       utf8.resize(tab);
     }
     std::string key;
-    if (!ToKey(utf8, key)) return Fail("line " + std::to_string(line) + ": the key has no TIS-620 form");
+    const std::string where = "line " + std::to_string(line) + ": ";
+    if (!ToKey(utf8, key, where)) return Fail(where + "the key has no TIS-620 form");
     std::int16_t status = 0;
     lib::IndexOp(kIndexFile, op, key, record, status);
     if (status == lib::kIndexKeyPresent) ++present;
@@ -168,7 +191,9 @@ int AddFromInput() {
 }
 
 int Check(bool dump) {
-  lib::IndexCheckReport r = lib::CheckIndex(platform::CurrentFiles(), kIndexFile);
+  lib::IndexCheckOptions options;
+  options.asAnOperationReads = true;  // a killed writer's change is rolled back first
+  lib::IndexCheckReport r = lib::CheckIndex(platform::CurrentFiles(), kIndexFile, options);
   if (dump) {
     for (const lib::IndexEntry& e : r.entries) std::printf("%s\t%d\n", Shown(e.key).c_str(), e.record);
     for (const std::string& p : r.problems) std::fprintf(stderr, "problem: %s\n", text::TisToUtf8(p).c_str());
@@ -187,17 +212,22 @@ int Run(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   const std::string& command = args[0];
   std::string name;
-  if (!EnterFolder(args[1], name)) return Fail("cannot reach the folder of " + args[1]);
+  if (!EnterFolder(args[1], name))
+    return Fail("cannot reach the folder of " + std::filesystem::absolute(args[1]).string() + ": " + std::strerror(errno));
   ReportingHandler handler;
   platform::ScopedErrorHandler scope(handler);
 
   if (command == "create") {
     long k = 0;
-    if (args.size() != 3 || !ToNumber(args[2], k)) return Usage();
+    const bool force = args.size() == 4 && args[3] == "--force";
+    if ((args.size() != 3 && !force) || !ToNumber(args[2], k)) return Usage();
     if (k < 1 || k > lib::kIndexMaxKeyLength) return Fail("the key length must be 1 to 541");
+    if (!force && platform::FileExists(name + ".INX"))
+      return Fail(WholePath(name + ".INX") + " exists: --force empties it");
     return Ok(lib::CreateIndexFile(name, static_cast<int>(k))) ? 0 : Fail("the index was not made");
   }
-  if (!OpenIndex(name)) return Fail("cannot open " + name + ".INX");
+  if (!platform::FileExists(name + ".INX")) return Fail("there is no index " + WholePath(name + ".INX"));
+  if (!OpenIndex(name)) return Fail("cannot open " + WholePath(name + ".INX"));
   if (command == "dump" || command == "check") {
     if (args.size() != 2) return Usage();
     return Check(command == "dump");
