@@ -1,6 +1,9 @@
 // The index engine over 100,000 keys: adding them all to a new index, and
 // finding keys in the full one. Each file operation is a system call on a
-// real file in a temporary folder.
+// real file in a temporary folder. The adds run with each sync_writes
+// setting: journal (the default: the journal and the index synced for each
+// add), off (the journal written, nothing synced) and every (each write
+// synced as well).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "lib/index.hpp"
 #include "platform/files.hpp"
+#include "platform/settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -51,8 +55,14 @@ void AddAll() {
   }
 }
 
+const char* const kSyncModes[] = {"journal", "off", "every"};
+
 void BM_AddHundredThousandKeys(benchmark::State& state) {
   payroll::testing::TempDir dir;
+  platform::Settings settings;
+  settings.Set("sync_writes", kSyncModes[state.range(0)]);
+  platform::ResetCurrentSettings(settings);
+  state.SetLabel(std::string("sync_writes = ") + kSyncModes[state.range(0)]);
   for (auto _ : state) {
     state.PauseTiming();
     NewIndex();
@@ -61,13 +71,19 @@ void BM_AddHundredThousandKeys(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   platform::CurrentFiles().CloseAll();
+  platform::ResetCurrentSettings(platform::Settings{});
 }
-BENCHMARK(BM_AddHundredThousandKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall-clock time: a sync is a wait, not work.
+BENCHMARK(BM_AddHundredThousandKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->DenseRange(0, 2)->UseRealTime();
 
 void BM_FindInHundredThousandKeys(benchmark::State& state) {
   payroll::testing::TempDir dir;
+  platform::Settings quick;  // the index is built without syncs; finds never sync
+  quick.Set("sync_writes", "off");
+  platform::ResetCurrentSettings(quick);
   NewIndex();
   AddAll();
+  platform::ResetCurrentSettings(platform::Settings{});
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> pick(0, kKeys - 1);
   for (auto _ : state) {

@@ -13,10 +13,16 @@
 // Every file operation goes through the guarded operations of
 // platform/files.hpp with the library's file-error handler active (see
 // IndexHandlerScope): it decides retry or give-up, and a give-up makes the
-// operation return status 99 with the file unchanged. A file that does not
-// hold a sound index (counts out of range, node numbers outside the file, a
-// cycle in a chain, a key length that does not fit the record length) is a
-// file error of number 63 through the same handler, never a wild read.
+// operation return status 99 with the file unchanged. Each operation holds
+// the whole-file lock of the index while it works: the write lock to change
+// it, a read lock to find or scan, so that a reader never meets a change
+// half made. A change is written through the journal beside the index, so
+// that a program killed midway leaves the index as it was before
+// (index_journal.hpp). A file that does not hold a sound index (counts out
+// of range, node numbers outside the file or a next node number past its
+// end, a cycle in a chain, a key length that does not fit the record
+// length) is a file error of number 63 through the same handler, never a
+// wild read or write.
 #pragma once
 
 #include <array>
@@ -83,22 +89,26 @@ int CompareIndexKeys(std::string_view a, std::string_view b);
 // The entry point. fileNumber is the number the caller opened the ".INX"
 // file on (random, shared, record length IndexRecordLength). Ops 1 and 5
 // return 0, 8 (already present: recordNumber gives the present entry's) or
-// 99; op 2 returns 0, 9, 10 (or 99 when a read error was given up); ops 3
-// and 4 return 0 with the deleted entry's record number, 9, 10 or 99. Any
-// other op does nothing and leaves status as it was.
+// 99; op 2 returns 0, 9, 10 (or 99 when its read lock or a read was given
+// up); ops 3 and 4 return 0 with the deleted entry's record number, 9, 10
+// or 99. Any other op does nothing and leaves status as it was.
 void IndexOp(int fileNumber, int op, std::string_view key, std::int32_t& recordNumber, std::int16_t& status);
 
 // Op 4 on the old key, then (only when that returned 0) op 5 with the new
-// key and the record number op 4 returned. When the add fails (8 or 99) the
-// old key is put back with its record number, so that the index loses no
-// entry; status is that of the add.
+// key and the record number op 4 returned, as one operation under one lock
+// and written together: when the add fails (8 or 99) nothing is written and
+// the old key stays with its record number; status is that of the last
+// step (8 gives the present entry's record number).
 void IndexChangeKey(int fileNumber, std::string_view oldKey, std::string_view newKey, std::int32_t& recordNumber,
                     std::int16_t& status);
 
 // Empties the pair name + ".DAT" / name + ".INX" and writes a new header
-// (IndexName = name as given, e.g. "..\MASTER\J!Record"). The ".DAT" file
-// is left deleted. Errors go to the active handler; Skipped when one was
-// given up. A key length outside 1..541 is refused (std::invalid_argument).
+// (IndexName = name as given, e.g. "..\MASTER\J!Record"). The ".INX" is
+// emptied in place under its write lock and journal (other workstations
+// that hold it open see the new index; a program killed midway leaves the
+// old one), then the ".DAT" file is deleted. Errors go to the active
+// handler; Skipped when one was given up. A key length outside 1..541 is
+// refused (std::invalid_argument).
 platform::Outcome CreateIndexFile(std::string_view name, int keyLength);
 
 // The result list the programs pass to IndexStep: record numbers at
@@ -110,7 +120,9 @@ using IndexResultList = std::array<std::int32_t, 71>;
 // on indexFile + 1. topNode 0 or 1 and position 1 start at the root; the
 // position is updated for the next call; topNode 0 on return means the scan
 // is finished (a last portion may come with it). A data file in use gives
-// count 0 with the position unchanged, after the in-use notice.
+// count 0 with the position unchanged, after the in-use notice. A portion
+// whose keys fall below those handed back before (a top chain that loops)
+// is a corrupt index, so every scan "until top node 0" ends.
 void IndexStep(int indexFile, std::string_view lowKey, std::string_view highKey, std::int32_t& topNode,
                std::int16_t& position, IndexResultList& results, std::int16_t& count);
 
