@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -27,18 +28,20 @@ std::string Key(const char* prefix, int n, int width = 3) { return prefix + text
 class IndexJournalTest : public IndexFixture {
  public:
   using IndexFixture::Add;
+  using IndexFixture::Bytes;
   using IndexFixture::Create;
   using IndexFixture::Delete;
   using IndexFixture::Install;
   using IndexFixture::kFile;
 
- protected:
   // The index back to bytes, in place (the open handles stay on it), with
   // an empty journal beside it.
   void Restore(const std::string& bytes) {
     dir.Write("J!Test.INX", bytes);
     dir.Write("J!Test.INJ", "");
   }
+
+ protected:
   std::string JournalBytes() const { return dir.Read("J!Test.INJ"); }
 
   // A next operation after a crash: a find or a scan; both take the lock
@@ -135,6 +138,30 @@ const std::vector<Change>& Changes() {
   return changes;
 }
 
+// A change set up and run once with its calls counted; the index is then
+// put back as it was before the run.
+struct CountedRun {
+  std::string before, after;
+  int changes = 0, writes = 0, syncs = 0, cuts = 0;
+};
+CountedRun SetUpAndCount(IndexJournalTest& t, const Change& c) {
+  CountedRun run;
+  c.setUp(t);
+  run.before = t.Bytes();
+  t.Restore(run.before);
+  {
+    ScopedFaults count;
+    c.run(t);
+    run.changes = count.Changes();
+    run.writes = count.Count(FileCall::Write);
+    run.syncs = count.Count(FileCall::Sync);
+    run.cuts = count.Count(FileCall::Truncate);
+  }
+  run.after = t.Bytes();
+  t.Restore(run.before);
+  return run;
+}
+
 // A crash point at every change an operation makes to the disk (the
 // journal's, the index's), whole or cut short: the next find or scan puts
 // the index back as it was before, byte for byte (a new index, whose data
@@ -142,18 +169,13 @@ const std::vector<Change>& Changes() {
 TEST_F(IndexJournalTest, ACrashAtAnyWriteLeavesTheStateBefore) {
   for (const Change& c : Changes()) {
     SCOPED_TRACE(c.what);
-    c.setUp(*this);
+    const CountedRun run = SetUpAndCount(*this, c);
     if (HasFatalFailure()) return;
-    const std::string before = Bytes();
-    Restore(before);
-    int changes = 0;
-    {
-      ScopedFaults count;
-      c.run(*this);
-      changes = count.Changes();
-    }
-    const std::string after = Bytes();
+    const std::string& before = run.before;
+    const std::string& after = run.after;
+    const int changes = run.changes;
     ASSERT_NE(after, before);
+    Restore(after);
     ExpectState(after, "without a crash");
     ASSERT_GE(changes, 3);  // the journal, the index, the journal emptied
     for (int n = 1; n <= changes; ++n) {
@@ -177,16 +199,9 @@ TEST_F(IndexJournalTest, ACrashAtAnyWriteLeavesTheStateBefore) {
 // Killed again while it puts a change back: the next locker still does.
 TEST_F(IndexJournalTest, ACrashWhileRollingBackIsRolledBackAgain) {
   const Change& split = Changes()[0];
-  split.setUp(*this);
-  const std::string before = Bytes();
-  Restore(before);
-  int changes = 0;
-  {
-    ScopedFaults count;
-    split.run(*this);
-    changes = count.Changes();
-  }
-  for (int n = 1; n <= changes; ++n) {
+  const CountedRun run = SetUpAndCount(*this, split);
+  const std::string& before = run.before;
+  for (int n = 1; n <= run.changes; ++n) {
     for (int m = 1;; ++m) {
       Restore(before);
       {
@@ -263,27 +278,17 @@ TEST_F(IndexJournalTest, AJournalIsRolledBackWhenWholeAndDiscardedWhenTorn) {
 // with its error; given up, the operation says 99 and the index is as it
 // was; retried, it goes through.
 TEST_F(IndexJournalTest, AFailedWriteIsGivenUpWithTheIndexAsItWas) {
-  const Change& split = Changes()[0];
-  split.setUp(*this);
-  const std::string before = Bytes();
-  Restore(before);
-  int writes = 0, syncs = 0, cuts = 0;
-  {
-    ScopedFaults count;
-    split.run(*this);
-    writes = count.Count(FileCall::Write);
-    syncs = count.Count(FileCall::Sync);
-    cuts = count.Count(FileCall::Truncate);
-  }
-  const std::string after = Bytes();
-  EXPECT_EQ(syncs, 3);  // the journal, the index, the emptied journal
+  const CountedRun run = SetUpAndCount(*this, Changes()[0]);
+  const std::string& before = run.before;
+  const std::string& after = run.after;
+  EXPECT_EQ(run.syncs, 3);  // the journal, the index, the emptied journal
   struct Fault {
     FileCall kind;
     int errnoValue;
     int error;
     int calls;
-  } faults[] = {{FileCall::Write, ENOSPC, 61, writes}, {FileCall::Sync, EIO, 57, syncs},
-                {FileCall::Truncate, EIO, 57, cuts}};
+  } faults[] = {{FileCall::Write, ENOSPC, 61, run.writes}, {FileCall::Sync, EIO, 57, run.syncs},
+                {FileCall::Truncate, EIO, 57, run.cuts}};
   for (const Fault& f : faults) {
     for (int n = 1; n <= f.calls; ++n) {
       for (ErrorAction answer : {ErrorAction::Skip, ErrorAction::Retry}) {
@@ -291,7 +296,7 @@ TEST_F(IndexJournalTest, AFailedWriteIsGivenUpWithTheIndexAsItWas) {
                                  (answer == ErrorAction::Skip ? ", given up" : ", retried");
         SCOPED_TRACE(what);
         Restore(before);
-        RecordingHandler handler({answer});
+        ScriptedErrorHandler handler({answer});
         platform::ScopedErrorHandler scope(handler);
         {
           ScopedFaults fault;
@@ -317,22 +322,15 @@ TEST_F(IndexJournalTest, WithoutSyncsTheJournalStillServesAKill) {
     ~SyncOff() { platform::ResetCurrentSettings(platform::Settings{}); }
   } off;
   const Change& split = Changes()[0];
-  split.setUp(*this);
-  const std::string before = Bytes();
-  Restore(before);
-  {
-    ScopedFaults count;
-    split.run(*this);
-    EXPECT_EQ(count.Count(FileCall::Sync), 0);
-  }
-  Restore(before);
+  const CountedRun run = SetUpAndCount(*this, split);
+  EXPECT_EQ(run.syncs, 0);
   {
     ScopedFaults crash;
     crash.CrashAt(3);
     split.run(*this);
   }
   NextOperation(false);
-  ExpectState(before, "crash without syncs");
+  ExpectState(run.before, "crash without syncs");
 }
 
 // A writer in another process, slowed down between its writes, splits
@@ -351,12 +349,8 @@ TEST_F(IndexJournalTest, AFindRacingASplitInAnotherProcessFindsTheKey) {
     platform::Files& files = platform::CurrentFiles();
     // A description of its own, so that the locks of the two processes meet.
     if (!Ok(files.Open(kFile, "J!Test.INX", platform::FileMode::Random, lib::IndexRecordLength(4)))) _exit(2);
-    struct Retry : platform::ErrorHandler {
-      ErrorAction OnError(const platform::PlatformError&) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return ErrorAction::Retry;
-      }
-    } retry;
+    ScriptedErrorHandler retry = ScriptedErrorHandler::Always(ErrorAction::Retry);
+    retry.onError = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     platform::ScopedErrorHandler scope(retry);
     FaultyFileSystem slow;
     slow.beforeWrite = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(15)); };
@@ -377,13 +371,7 @@ TEST_F(IndexJournalTest, AFindRacingASplitInAnotherProcessFindsTheKey) {
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
 
-  struct CountingRetry : platform::ErrorHandler {
-    int inUse = 0, other = 0;
-    ErrorAction OnError(const platform::PlatformError& e) override {
-      (e.number == 70 ? inUse : other) += 1;
-      return ErrorAction::Retry;
-    }
-  } handler;
+  ScriptedErrorHandler handler = ScriptedErrorHandler::Always(ErrorAction::Retry);
   platform::ScopedErrorHandler scope(handler);
   int finds = 0, missed = 0, status = -1;
   for (;;) {
@@ -396,8 +384,8 @@ TEST_F(IndexJournalTest, AFindRacingASplitInAnotherProcessFindsTheKey) {
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(missed, 0) << "of " << finds << " finds";
-  EXPECT_GT(handler.inUse, 0) << "the finds never met the writer";
-  EXPECT_EQ(handler.other, 0);
+  EXPECT_FALSE(handler.seen.empty()) << "the finds never met the writer";
+  EXPECT_EQ(std::count(handler.seen.begin(), handler.seen.end(), 70), handler.Calls());  // refused locks only
   for (int n : {61, 181, 31, 151, 91, 211}) EXPECT_EQ(Find(Key("K", n)).status, 0) << n;
   ExpectSound();
 }

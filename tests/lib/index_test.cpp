@@ -602,7 +602,7 @@ TEST_F(IndexTest, ANextNodeNumberPastTheEndIsACorruptFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Install(c.k, c.file);
-    RecordingHandler handler;
+    ScriptedErrorHandler handler;
     platform::ScopedErrorHandler scope(handler);
     const std::string key(static_cast<std::size_t>(c.k), 'D');
     EXPECT_EQ(Add(key).status, 99);
@@ -636,7 +636,7 @@ TEST_F(IndexTest, AScanOverALoopingTopChainEnds) {
     HeaderFields h{2, 0, 6, "J!Test", k, 2, 0, 3};
     Install(k, HeaderRecord(h) + NodeRecord(k, {{"A1", 3}}, 4, 0) + NodeRecord(k, {{"A1", 1}}) +
                    NodeRecord(k, {{"B1", 5}}, c.lastNext, 2) + NodeRecord(k, {{"B1", 2}}));
-    RecordingHandler handler;
+    ScriptedErrorHandler handler;
     platform::ScopedErrorHandler scope(handler);
     lib::IndexResultList list{};
     std::int32_t top = 1;
