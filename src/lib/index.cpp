@@ -536,15 +536,9 @@ platform::Outcome CreateIndexFile(std::string_view name, int keyLength) {
       h.keyLength = static_cast<std::int16_t>(keyLength);
       std::string rec(static_cast<std::size_t>(length), '\0');
       EncodeHeader(h, rec);
-      IndexJournal journal(files, fn);
-      journal.Write(before);
-      try {
+      IndexJournal(files, fn).Change(before, [&] {
         if (!Ok(files.Put(fn, 1, rec)) || !Ok(files.Truncate(fn, length))) throw GaveUp{};
-        journal.Commit();
-      } catch (const GaveUp&) {
-        journal.RollBack(before);
-        throw;
-      }
+      });
       made = true;
     }
   } catch (const GaveUp&) {

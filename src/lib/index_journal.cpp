@@ -96,6 +96,17 @@ void IndexJournal::Recover() {
   else Empty();  // torn: its writer never reached the index
 }
 
+void IndexJournal::Change(const Journal& before, const std::function<void()>& writeInPlace) {
+  Write(before);
+  try {
+    writeInPlace();
+    Commit();
+  } catch (const GaveUp&) {
+    RollBack(before);
+    throw;
+  }
+}
+
 void IndexJournal::Write(const Journal& j) {
   const std::string bytes = EncodeJournal(j);
   const bool sync = platform::SyncsJournals();

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,16 +65,16 @@ class IndexJournal {
   // With the write lock held: rolls a complete journal back, empties a torn
   // one; nothing when it is empty.
   void Recover();
-  // Step 1. Given up: the index is untouched (the journal is emptied when
-  // it can be).
-  void Write(const Journal& j);
-  // Steps 2's sync and 3, after the in-place writes.
-  void Commit();
-  // Puts the images back now, cuts the file to its length, syncs and
-  // empties the journal: an in-place write was given up.
-  void RollBack(const Journal& j);
+  // A whole change: step 1 with the before-images, then writeInPlace (the
+  // in-place writes; it throws GaveUp when one is given up), then steps 2's
+  // sync and 3. A step given up puts the images back at once (the file cut
+  // to its length, synced, the journal emptied) and throws GaveUp.
+  void Change(const Journal& before, const std::function<void()>& writeInPlace);
 
  private:
+  void Write(const Journal& j);
+  void Commit();
+  void RollBack(const Journal& j);
   void Empty();
   platform::Files& files_;
   int indexFile_;

@@ -233,9 +233,7 @@ void IndexStore::Flush() {
   }
   if (headerDirty_) journal.images.push_back({1, headerBytes_});
 
-  IndexJournal log(*files_, fileNumber_);
-  log.Write(journal);
-  try {
+  IndexJournal(*files_, fileNumber_).Change(journal, [&] {
     for (Slot* s : changed) {
       if (!Ok(files_->Put(fileNumber_, s->number, s->bytes))) throw GaveUp{};
       s->dirty = false;
@@ -245,11 +243,7 @@ void IndexStore::Flush() {
       if (!Ok(files_->Put(fileNumber_, 1, headerBytes_))) throw GaveUp{};
       headerDirty_ = false;
     }
-    log.Commit();
-  } catch (const GaveUp&) {
-    log.RollBack(journal);
-    throw;
-  }
+  });
 }
 
 IndexStore& SharedStore() {

@@ -119,9 +119,17 @@ inline long HeaderField(const std::string& file, std::size_t offset) { return Re
 class IndexFixture : public ::testing::Test {
  protected:
   static constexpr int kFile = 1;
+  // The errors inside the index routines reach the test's handler, whatever
+  // screen handler an earlier test of the process installed.
+  void SetUp() override {
+    libraryHandler_ = lib::SetIndexFileErrorHandler(nullptr);
+    notices_ = lib::SetIndexNotices(nullptr);
+  }
   void TearDown() override {
     platform::CurrentFiles().CloseAll();
     other.CloseAll();
+    lib::SetIndexFileErrorHandler(libraryHandler_);
+    lib::SetIndexNotices(notices_);
   }
   void Create(int k) {
     k_ = k;
@@ -171,6 +179,10 @@ class IndexFixture : public ::testing::Test {
   TempDir dir;
   platform::Files other;  // another workstation
   int k_ = 0;
+
+ private:
+  platform::ErrorHandler* libraryHandler_ = nullptr;
+  lib::IndexNotices* notices_ = nullptr;
 };
 
 }  // namespace payroll::testing
