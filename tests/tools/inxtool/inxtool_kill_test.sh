@@ -8,12 +8,13 @@
 # rounds (30 by default), then one batch more that must go in whole. A
 # damaged index gets one add more (does it hand out a record number that a
 # key holds?) and is made anew so that the rounds go on; the last line gives
-# the counts, and the status is 1 when any index was damaged.
+# the counts, and the status is 1 when any index was damaged. KILL_BATCH
+# sets the batch size (600), KILL_SEED the seed of the random moments.
 set -uo pipefail
 INXTOOL=$1
 KILLS=${2:-30}
 CHECK=${3:-$INXTOOL}
-BATCH=600
+BATCH=${KILL_BATCH:-600}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
