@@ -384,7 +384,7 @@ int TryRename(std::string_view fromDosPath, std::string_view toDosPath) {
   while (!to.path.empty() && to.path.back() == '/') to.path.pop_back();
   while (!from.path.empty() && from.path.back() == '/') from.path.pop_back();
   struct stat st{};
-  if (Fs().Stat(to.path.c_str(), -1, &st) == 0) return err::kFileAlreadyExists;
+  if (::lstat(to.path.c_str(), &st) == 0) return err::kFileAlreadyExists;  // any name, a dangling link too
   if (Fs().Rename(from.path.c_str(), to.path.c_str()) != 0) return ErrorFromErrno(errno, true);
   return 0;
 }
