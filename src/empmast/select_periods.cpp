@@ -1,0 +1,81 @@
+#include "empmast/select_periods.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "lib/module_screen.hpp"
+#include "lib/widgets.hpp"
+#include "platform/console.hpp"
+#include "platform/keys.hpp"
+#include "text/basic.hpp"
+#include "text/tis620.hpp"
+
+namespace payroll::empmast {
+
+std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col) {
+  namespace keys = platform::keys;
+  const bool english = lib::CurrentModuleContext().languageFlag != 0;
+  std::string first = "N", second = "Y";
+  if (const auto slash = options.find('/'); slash != std::string_view::npos) {
+    first = std::string(options.substr(0, slash));
+    second = std::string(options.substr(slash + 1));
+  }
+  const std::size_t w = std::max(first.size(), second.size());
+  const std::vector<std::string> pair{text::PadRight(first, w), text::PadRight(second, w)};
+  const std::vector<std::string> everyOrEach{"เลือกแต่ละงวด    "_tis, pair[0] + "ทุกงวด   "_tis.str(),
+                                             pair[1] + "ทุกงวด   "_tis.str()};
+  const int n = static_cast<int>(flags.size());
+  const int right = col + static_cast<int>(w) + 15;
+  lib::SaveRestoreScreenBox(row - 2, col, row + n + 2, right, "I");
+
+  std::string result(flags);
+  auto drawPeriod = [&](int i) {
+    lib::SetScreenColor(10, 0);
+    platform::Locate(row + i, col + 2);
+    platform::Print((english ? "Term." : "งวด."_tis.str()) + text::PadLeft(std::to_string(i), 2));
+    platform::Color(7, 0);
+    platform::Locate(row + i, col + 11);
+    platform::Print("<" + pair[result[static_cast<std::size_t>(i - 1)] == '1' ? 1 : 0] + ">");
+  };
+  // The mark after an every-period choice, or blanks where it stood.
+  auto markChoice = [&](int choice) {
+    const std::size_t at = text::RTrim(everyOrEach[1]).size();
+    platform::Color(7, 0);
+    platform::Locate(row, col + 3 + static_cast<int>(at));
+    platform::Print(choice > 1 ? "  ***" : "     ");
+  };
+  for (int i = 1; i <= n; ++i) drawPeriod(i);
+
+  int choice = 1;
+  for (int r = 0; r <= n;) {
+    int key = 0, moved = 0;
+    if (r == 0) {
+      choice = lib::ChooseOption(everyOrEach, 3, choice, row, col + 3, key, moved);
+      if (key == keys::kEsc) {
+        result = flags;
+        break;
+      }
+      // A choice moved to an every-period entry sets every period; coming
+      // back to it without moving keeps the periods as they now stand.
+      if (moved == 1) {
+        if (choice > 1) std::fill(result.begin(), result.end(), choice == 2 ? '0' : '1');
+        for (int i = 1; i <= n; ++i) drawPeriod(i);
+        markChoice(choice);
+      }
+      r = key == keys::kUp ? 0 : 1;
+      continue;
+    }
+    char& flag = result[static_cast<std::size_t>(r - 1)];
+    const int chosen = lib::ChooseOption(pair, 2, flag == '1' ? 2 : 1, row + r, col + 12, key, moved);
+    if (key == keys::kEsc) {
+      result = flags;
+      break;
+    }
+    flag = chosen == 2 ? '1' : '0';
+    r = key == keys::kUp ? r - 1 : r + 1;
+  }
+  lib::SaveRestoreScreenBox(row - 2, col, row + n + 2, right, "O");
+  return result;
+}
+
+}  // namespace payroll::empmast

@@ -1,0 +1,16 @@
+// The period chooser of EMPMAST: the pay periods of a month as a column of
+// two-way choices, with a first choice that sets every period at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace payroll::empmast {
+
+// flags: one "0"/"1" per period, period 1 first. options: "first/second",
+// the texts of "0" and "1" ("N" and "Y" without a "/"). The chooser stands
+// at (row, col); period i on row + i. Returns the new flags after the last
+// period, the flags as given after Esc.
+std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col);
+
+}  // namespace payroll::empmast
