@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/program_frame.hpp"
 #include "lib/module_screen.hpp"
 #include "lib/widgets.hpp"
 #include "platform/console.hpp"
@@ -14,7 +15,7 @@ namespace payroll::empmast {
 
 std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col) {
   namespace keys = platform::keys;
-  const bool english = lib::CurrentModuleContext().languageFlag != 0;
+  const bool english = frame::CurrentFrame().LanguageFlag != 0;
   std::string first = "N", second = "Y";
   if (const auto slash = options.find('/'); slash != std::string_view::npos) {
     first = std::string(options.substr(0, slash));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "frame/program_frame.hpp"
 #include "lib/help.hpp"
 #include "lib/module_screen.hpp"
 #include "lib/rounding.hpp"
@@ -10,7 +11,6 @@
 #include "lib/widgets.hpp"
 #include "platform/console.hpp"
 #include "platform/keys.hpp"
-#include "records/employment_checks.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
 
@@ -181,7 +181,11 @@ int EntryForm::RunField(int i, int arrivedWith, bool& edited) {
       const int count = static_cast<int>(f.options.size());
       int moved = 0;
       const int chosen = lib::ChooseOption(f.options, count, ChoiceNumber(i), f.row, f.column, key, moved);
-      if (chosen > 0) Value(i) = f.coding.ValueOf(chosen, count);
+      if (chosen > 0) {
+        const std::string value = f.coding.ValueOf(chosen, count);
+        edited = value != Value(i);
+        Value(i) = value;
+      }
       break;
     }
     case FieldMode::Stop: {
@@ -227,6 +231,8 @@ EntryFormResult EntryForm::Edit(EntryFormPage& page, int first) {
     const int key = RunField(i, arrivedWith, edited);
     DrawField(i);
     arrivedWith = key;
+    // A value typed or chosen counts as a change whatever key follows.
+    if (edited) changed = true;
     if (key == kEsc) {
       if (layout_.escape == EscapeRule::EndAtOnce || !changed) return {false, kEsc};
       const int answer = lib::AskSaveChoice();
@@ -240,7 +246,7 @@ EntryFormResult EntryForm::Edit(EntryFormPage& page, int first) {
     }
     if (key == kF1) {
       const long topic = Field(i).helpTopic != 0 ? Field(i).helpTopic : layout_.helpTopic;
-      if (topic != 0) lib::ShowHelp(layout_.helpFile, lib::CurrentModuleContext().languageFlag, topic);
+      if (topic != 0) lib::ShowHelp(layout_.helpFile, frame::CurrentFrame().LanguageFlag, topic);
       continue;
     }
     changed = true;

@@ -1,0 +1,121 @@
+// EMPMAST run in-process on the sample company as a clerk runs it: menu
+// code 1040000 from the user context, keys from a script, the hand-over at
+// the end recorded instead of made.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "empmast/empmast_program.hpp"
+#include "lib/user_context.hpp"
+#include "platform/errors.hpp"
+#include "platform/process.hpp"
+#include "records/pay_records.hpp"
+#include "records/person_record.hpp"
+#include "support/sample_company.hpp"
+#include "support/screen_checks.hpp"
+
+namespace payroll::testing {
+
+inline const std::string kPersonFile = "MASTER/J!Person.DAT";
+inline const std::string kPerPayFile = "MASTER/P!PerPay.DAT";
+inline const std::string kRollFile = "MASTER/P!Roll.DAT";
+inline const std::string kPayFile = "MASTER/P!Pay.DAT";
+inline const std::string kYearFile = "MASTER/P!MperY.DAT";
+inline const std::string kMonthFile = "Y2547M05/P!Month.05";
+inline const std::string kPayGroupFile = "Y2547M05/P!IdPay.DAT";
+
+// The keys that open a page of an employee from the selection: the code,
+// the page on the tab spinner (it starts on page 1).
+inline std::string OpenPage(const std::string& code, int page) {
+  static const char* const kTabs[] = {"", "{Right}", "{Right} {Right}", "{Left}"};
+  return "\"" + code + "\" {Enter} " + kTabs[page - 1] + " {Enter} ";
+}
+// Out of the tab spinner and the selection: back to the menu.
+inline const std::string kLeave = " {Esc} {Esc}";
+
+// Little-endian bytes of a number, as a layout stores it.
+template <class T>
+std::string BytesOf(T value) {
+  std::string b(sizeof(T), '\0');
+  std::memcpy(b.data(), &value, sizeof(T));
+  return b;
+}
+template <class T>
+T ValueAt(const std::string& record, std::size_t offset) {
+  T v{};
+  std::memcpy(&v, record.data() + offset, sizeof(T));
+  return v;
+}
+inline void Patch(std::string& record, std::size_t offset, const std::string& bytes) {
+  record.replace(offset, bytes.size(), bytes);
+}
+
+class EmpmastTest : public SampleCompanyTest {
+ protected:
+  void SetUp() override {
+    SampleCompanyTest::SetUp();
+    h.clock.SetToday({2004, 5, 20});
+  }
+
+  // Runs EMPMAST for the user in the language on the keys; returns the
+  // program it hands over to ("" when it ended otherwise).
+  std::string Run(const std::string& script, int user = 1, int languageFlag = 1) {
+    lib::UserContext c;
+    c.MenuCode = 1040000;
+    c.UserCode = user == 3 ? "NID" : user == 2 ? "SOM" : "ADM";
+    c.UserNumber = static_cast<std::int16_t>(user);
+    c.RoundingSetting = "1";
+    c.LanguageFlag = static_cast<std::int16_t>(languageFlag);
+    c.DisplayMode = 1;
+    EXPECT_TRUE(lib::SetPayMonth(c, 5, 2547));
+    auto stored = lib::EncodeUserContext(c);
+    EXPECT_TRUE(stored.has_value());
+    platform::SetEnv("QOR", *stored);
+    AddScript(h.keys, script);
+    try {
+      empmast::RunEmployeeMasterProgram();
+    } catch (const platform::HandoverSignal& s) {
+      return s.program;
+    } catch (const platform::EndProgramSignal& e) {
+      ADD_FAILURE() << "EMPMAST ended with status " << e.status << (e.status == 3 ? " (the keys ran out)" : "");
+    }
+    return "";
+  }
+
+  long PersonNumberOf(const std::string& code) const {
+    const long count = static_cast<long>(dir.Read(kPersonFile).size()) / records::PersonRecord::kLength;
+    for (long k = 1; k <= count; ++k)
+      if (Record<records::PersonRecord>(kPersonFile, k).EmployeeCode.trimmed() == code) return k;
+    ADD_FAILURE() << "no employee " << code;
+    return 0;
+  }
+  std::string RollOf(const std::string& code) const {
+    return RecordBytes(kRollFile, PersonNumberOf(code), records::PayrollRecord::kLength);
+  }
+  void PutRollOf(const std::string& code, const std::string& bytes) const {
+    PutRecordBytes(kRollFile, PersonNumberOf(code), bytes);
+  }
+  int FramesShowing(const std::string& utf8) const { return static_cast<int>(h.frames.FramesShowing(utf8).size()); }
+  // A check of the screen while the next key is read.
+  void ExpectCells(int row, int col, const std::string& utf8, const char* what) {
+    h.keys.AddCheck([this, row, col, utf8, what] {
+      EXPECT_EQ(Cells(h.screen(), row, col, CountCells(utf8)), utf8) << what;
+    });
+  }
+
+ private:
+  // The cells a UTF-8 text takes: one per character (TIS-620 byte).
+  static int CountCells(const std::string& utf8) {
+    int n = 0;
+    for (unsigned char c : utf8)
+      if ((c & 0xC0) != 0x80) ++n;
+    return n;
+  }
+};
+
+}  // namespace payroll::testing
