@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs scripts/demo.sh on the built programs inside tmux, goes through every
-# menu item and leaves with Esc; then starts it again on the company it
-# made: kept, made anew after the second confirmation, and refused while
-# the folder holds a file of the user's.
+# Runs scripts/demo.sh on the built programs inside tmux: the bank list
+# over the Thai menu, the employee pages in Thai with a Thai address typed,
+# then every menu item in English, and leaves with Esc; then starts it again
+# on the company it made: kept, made anew after the second confirmation,
+# and refused while the folder holds a file of the user's.
 set -euo pipefail
 src=$1
 build=$2
@@ -75,6 +76,32 @@ for r in $(seq 3 21); do
     { echo "FAILED: row $((r + 1)): the menu shows through the bank list"; pane; exit 1; }
 done
 tmx send-keys -t demo Escape Up Up Up Up Up
+# The employee pages in Thai: the selection proposes the first employee,
+# the tab spinner opens the personal page with its Thai labels, a Thai
+# address is typed over the first line and not saved.
+tmx send-keys -t demo Enter
+wait_for "บันทึกรายละเอียดพนักงาน"
+wait_for "[001      ]"
+tmx send-keys -t demo Enter
+wait_for "ส่วนตัว"
+tmx send-keys -t demo Enter
+wait_for "ที่อยู่(ไทย)"
+wait_for "ที่อยู่(อังกฤษ)"
+wait_for "บัตรประชาชน"
+tmx send-keys -t demo -l "ถนนสุขุมวิท"
+wait_for "[ถนนสุขุมวิท"
+tmx send-keys -t demo Escape
+wait_for "ไม่ต้องการ"
+tmx send-keys -t demo Right
+tmx send-keys -t demo Enter
+# Esc on the spinner, then Esc on the selection: back in the menu.
+wait_for "<     ส่วนตัว"
+tmx send-keys -t demo Escape
+wait_for "[002      ]"
+tmx send-keys -t demo Escape
+wait_for "กลับจากรายการ  1040000"
+wait_for "1040000  EMPMAST"
+grep -q "99/1" "$company/MASTER/P!PerPay.DAT" || { echo "FAILED: the address not saved was written"; exit 1; }
 # English from here on (the language passes from program to program).
 tmx send-keys -t demo L
 wait_for "Employee pay records"
@@ -85,6 +112,11 @@ for i in "${!items[@]}"; do
   code=${items[$i]}
   [ "$i" -gt 0 ] && tmx send-keys -t demo Down
   tmx send-keys -t demo Enter
+  if [ "$code" = 1040000 ]; then
+    # The employee selection; its Esc hands back to the menu.
+    wait_for "DETAIL EMPLOYEES NAME"
+    tmx send-keys -t demo Escape
+  fi
   if [ "$code" = 3050200 ]; then
     wait_for "Bangkok Bank"
     tmx send-keys -t demo Enter
