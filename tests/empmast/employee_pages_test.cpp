@@ -167,6 +167,20 @@ TEST_F(PagesTest, EachFieldGetsItsKeyboardLanguageWhenTheDriverIsThere) {
 // ---------------------------------------------------------------------------
 // The insurance and tax page
 
+TEST_F(PagesTest, TheInsuranceAndTaxPageCoversRow25AndGivesItBack) {
+  AddScript(h.keys, OpenPage("006", 3));
+  ExpectCells(11, 5, "┌บันทึกประวัติ<INS./TAX>   ***", "the box and its title");
+  ExpectCells(13, 7, "INS                    <HAVE>", "a choice");
+  ExpectCells(14, 30, "[1100200567]", "a typed field");
+  ExpectCells(18, 44, "COND.TAX       <หัก ณ ที่จ่าย >", "a label at column 44");
+  ExpectCells(21, 44, "SPOUSE INS.    [      0.00]", "a whole-baht field at column 60");
+  ExpectCells(25, 5, "└", "the box over row 25");
+  AddScript(h.keys, "{Esc}");
+  ExpectCells(25, 3, "F1 = HELP", "row 25 back after the page");
+  ExpectCells(13, 7, std::string(40, ' '), "the box blanked");
+  EXPECT_EQ(Run(kLeave), "MAINMENU.exe");
+}
+
 TEST_F(PagesTest, TheInsuranceStateLivesInTheBlanksOfTheSocialSecurityNumber) {
   struct Case {
     const char* stored;
@@ -315,6 +329,14 @@ TEST_F(PagesTest, F8EndsTheLoanAndClosesItsTotals) {
   Patch(pay, LoanTotals::kLoanRepaidYear, BytesOf(0.0));
   EXPECT_EQ(RecordBytes(kPayFile, n, records::PeriodPayRecord::kLength), pay);
   EXPECT_EQ(ChangedSince(before), (std::vector<std::string>{kYearFile, kPayFile, kRollFile}));
+}
+
+TEST_F(PagesTest, F8AnsweredOtherwiseStaysOnTheField) {
+  const auto before = Tree();
+  AddScript(h.keys, OpenPage("003", 4) + "{Enter} {F8} {Right} {Enter}");
+  ExpectCursorOnRow(14, "still on the capital");
+  EXPECT_EQ(Run("{Esc} {Right} {Enter}" + kLeave), "MAINMENU.exe");
+  EXPECT_TRUE(ChangedSince(before).empty());
 }
 
 TEST_F(PagesTest, ALoanDateMovedWithinItsMonthLeavesTheTotals) {
