@@ -43,7 +43,7 @@ class PagesTest : public EmpmastTest {
     PutRecordBytes(file, n, std::string(length, '#'));
   }
   void ExpectCursorOnRow(int row, const char* what) {
-    h.keys.AddCheck([this, row, what] { EXPECT_EQ(h.screen().CursorRow(), row - 1) << what; });
+    h.Check([this, row, what] { EXPECT_EQ(h.screen().CursorRow(), row - 1) << what; });
   }
 };
 
@@ -52,9 +52,9 @@ class PagesTest : public EmpmastTest {
 
 TEST_F(PagesTest, EscOnTheSpinnerGoesBackToTheSelectionWithTheNextEmployee) {
   const auto before = Tree();
-  AddScript(h.keys, "\"003\" {Enter}");
+  h.Keys("\"003\" {Enter}");
   ExpectCells(10, 31, "<PERSONAL>", "the spinner");
-  AddScript(h.keys, "{Esc}");
+  h.Keys("{Esc}");
   ExpectCells(6, 20, "004", "the next employee proposed");
   EXPECT_EQ(Run("{Esc}"), "MAINMENU.exe");
   EXPECT_TRUE(ChangedSince(before).empty());
@@ -62,9 +62,9 @@ TEST_F(PagesTest, EscOnTheSpinnerGoesBackToTheSelectionWithTheNextEmployee) {
 
 TEST_F(PagesTest, TheSalaryTabSaysItIsNotBuiltYetAndF1ShowsThePagesHelp) {
   const auto before = Tree();
-  AddScript(h.keys, "{Enter} {Right} {Enter}");
+  h.Keys("{Enter} {Right} {Enter}");
   ExpectCells(10, 32, "<SALARY>", "back on the spinner");
-  AddScript(h.keys, "{Right} {F1}");
+  h.Keys("{Right} {F1}");
   ExpectCells(5, 8, "INSURANCE AND TAX PAGE", "help topic 21");
   EXPECT_EQ(Run("{Esc}" + kLeave), "MAINMENU.exe");
   EXPECT_EQ(FramesShowing("NOT BUILT YET"), 1);
@@ -73,7 +73,7 @@ TEST_F(PagesTest, TheSalaryTabSaysItIsNotBuiltYetAndF1ShowsThePagesHelp) {
 
 TEST_F(PagesTest, ARefusedEmployeeBringsTheSelectionBack) {
   const auto before = Tree();
-  AddScript(h.keys, "{Enter}");  // 001, a manager: user 3 may not open it
+  h.Keys("{Enter}");  // 001, a manager: user 3 may not open it
   ExpectCells(6, 20, "002", "the selection again, on the next employee");
   EXPECT_EQ(Run("{Esc}", 3), "MAINMENU.exe");
   EXPECT_EQ(FramesShowing("YOU MAY NOT OPEN THIS EMPLOYEE"), 1);
@@ -125,7 +125,7 @@ TEST_F(PagesTest, ThePersonalPageStoresATypedThaiAddressAndAnEnglishBirthdayInTh
   const std::string address = "ถนนพระรามสี่"_tis;
   Patch(expected, 9, text::PadRight(address, 40));
   Patch(expected, 169, "15-08-2518");
-  AddScript(h.keys, OpenPage("013", 1) + "\"ถนนพระรามสี่\"" + Enters(4));
+  h.Keys(OpenPage("013", 1) + "\"ถนนพระรามสี่\"" + Enters(4));
   ExpectCells(17, 31, "09-09-1962", "the birthday in the Christian era");
   EXPECT_EQ(Run("\"15\" {Right} \"08\" {Right} \"1975\"" + Enters(4) + kLeave), "MAINMENU.exe");
   EXPECT_EQ(RecordBytes(kPerPayFile, n, PersonalPayRecord::kLength), expected);
@@ -135,7 +135,7 @@ TEST_F(PagesTest, ABadDateComesBackWithItsBadPartAndIsEditedAgain) {
   const long n = PersonNumberOf("013");
   std::string expected = RecordBytes(kPerPayFile, n, PersonalPayRecord::kLength);
   Patch(expected, 169, "30-04-2545");
-  AddScript(h.keys, OpenPage("013", 1) + Enters(4) + "\"31\" {Right} \"04\" {Right} \"2545\" {Enter}");
+  h.Keys(OpenPage("013", 1) + Enters(4) + "\"31\" {Right} \"04\" {Right} \"2545\" {Enter}");
   ExpectCells(17, 31, "DD-04-2545", "the bad day marked");
   ExpectCursorOnRow(17, "the birthday edited again");
   EXPECT_EQ(Run("{Home} \"30\" {Enter} {Esc} {Enter}" + kLeave, 1, 0), "MAINMENU.exe");
@@ -168,14 +168,14 @@ TEST_F(PagesTest, EachFieldGetsItsKeyboardLanguageWhenTheDriverIsThere) {
 // The insurance and tax page
 
 TEST_F(PagesTest, TheInsuranceAndTaxPageCoversRow25AndGivesItBack) {
-  AddScript(h.keys, OpenPage("006", 3));
+  h.Keys(OpenPage("006", 3));
   ExpectCells(11, 5, "┌บันทึกประวัติ<INS./TAX>   ***", "the box and its title");
   ExpectCells(13, 7, "INS                    <HAVE>", "a choice");
   ExpectCells(14, 30, "[1100200567]", "a typed field");
   ExpectCells(18, 44, "COND.TAX       <หัก ณ ที่จ่าย >", "a label at column 44");
   ExpectCells(21, 44, "SPOUSE INS.    [      0.00]", "a whole-baht field at column 60");
   ExpectCells(25, 5, "└", "the box over row 25");
-  AddScript(h.keys, "{Esc}");
+  h.Keys("{Esc}");
   ExpectCells(25, 3, "F1 = HELP", "row 25 back after the page");
   ExpectCells(13, 7, std::string(40, ' '), "the box blanked");
   EXPECT_EQ(Run(kLeave), "MAINMENU.exe");
@@ -201,7 +201,7 @@ TEST_F(PagesTest, TheInsuranceStateLivesInTheBlanksOfTheSocialSecurityNumber) {
     std::string roll = RollOf("006");
     Patch(roll, 242, c.stored);
     PutRollOf("006", roll);
-    AddScript(h.keys, OpenPage("006", 3));
+    h.Keys(OpenPage("006", 3));
     ExpectCells(13, 31, c.shown, "the state shown");
     Run(std::string(c.keys) + " {Esc} {Enter}" + kLeave);
     Patch(roll, 242, c.kept);
@@ -216,7 +216,7 @@ TEST_F(PagesTest, ABlankTaxConditionTableCodesAndChildren) {
   Patch(roll, 349, "  ");      // social-security table
   Patch(roll, 351, std::string(2, '\0'));  // fund table
   PutRollOf("006", roll);
-  AddScript(h.keys, OpenPage("006", 3));
+  h.Keys(OpenPage("006", 3));
   ExpectCells(18, 60, "ออกครั้งเดียว ", "a blank tax condition shows the third option");
   ExpectCells(19, 65, "01", "a blank table code");
   ExpectCells(20, 65, "01", "a table code of zero bytes");
@@ -269,7 +269,7 @@ TEST_F(PagesTest, WholeBahtFieldsAreRoundedHalfToEvenAndKeptInBounds) {
     } else {
       // Refused as the field is left, and again at a save: the field again,
       // nothing written.
-      AddScript(h.keys, to + " {Enter}");
+      h.Keys(to + " {Enter}");
       ExpectCursorOnRow(rows[c.field - 15], "the same field again");
       Run("{Esc} {Enter} {Esc} {Right} {Enter}" + kLeave);
       EXPECT_EQ(FramesShowing(c.message) - shown, 2);
@@ -333,7 +333,7 @@ TEST_F(PagesTest, F8EndsTheLoanAndClosesItsTotals) {
 
 TEST_F(PagesTest, F8AnsweredOtherwiseStaysOnTheField) {
   const auto before = Tree();
-  AddScript(h.keys, OpenPage("003", 4) + "{Enter} {F8} {Right} {Enter}");
+  h.Keys(OpenPage("003", 4) + "{Enter} {F8} {Right} {Enter}");
   ExpectCursorOnRow(14, "still on the capital");
   EXPECT_EQ(Run("{Esc} {Right} {Enter}" + kLeave), "MAINMENU.exe");
   EXPECT_TRUE(ChangedSince(before).empty());
@@ -347,7 +347,7 @@ TEST_F(PagesTest, ALoanDateMovedWithinItsMonthLeavesTheTotals) {
   PutRecordBytes(kPayFile, n, pay);
   const auto before = Tree();
   std::string roll = RollOf("003");
-  AddScript(h.keys, OpenPage("003", 4));
+  h.Keys(OpenPage("003", 4));
   ExpectCells(13, 31, "01-02-2004", "the loan date in the Christian era");
   Run("\"15\" {Enter} {Esc} {Enter}" + kLeave);
   Patch(roll, 300, "15-02-2547");
@@ -379,9 +379,9 @@ TEST_F(PagesTest, ALoanDateMovedToAnotherMonthRecomputesTheYearsLoanTotal) {
 
 TEST_F(PagesTest, F5ChoosesThePeriodsOfTheInstalment) {
   std::string roll = RollOf("013");  // group 02: two periods, the second
-  AddScript(h.keys, OpenPage("013", 4));
+  h.Keys(OpenPage("013", 4));
   ExpectCells(17, 30, "{01}", "the flags of two periods");
-  AddScript(h.keys, Enters(4) + "{F5} {Right} {Right} {Enter} {Enter} {Enter}");
+  h.Keys(Enters(4) + "{F5} {Right} {Right} {Enter} {Enter} {Enter}");
   ExpectCells(17, 30, "{11}", "every period");
   Run("{Enter}" + kLeave);
   Patch(roll, 310, BytesOf<std::int16_t>(3));
@@ -424,7 +424,7 @@ TEST_F(PagesTest, TheFlagFieldIsAsWideAsThePaymentsOfTheGroup) {
     }
     if (c.groupPaysNoPeriod) Patch(groups, 2 * records::PayGroupRecord::kLength + 30, BytesOf<std::int16_t>(0));
     dir.Write(kPayGroupFile, groups);
-    AddScript(h.keys, OpenPage(c.code, 4));
+    h.Keys(OpenPage(c.code, 4));
     ExpectCells(17, 30, c.shown, c.name);
     Run("{Esc}" + kLeave);
     for (const auto& [name, bytes] : sample) dir.Write(name, bytes);
@@ -448,9 +448,9 @@ class LockedTest : public PagesTest {
 TEST_F(LockedTest, APersonRecordHeldElsewhereKeepsTheSpinnerClosed) {
   HeldElsewhere("..\\MASTER\\J!Person.DAT", PersonRecord::kLength, PersonNumberOf("003"));
   const auto before = Tree();
-  AddScript(h.keys, "\"003\" {Enter}");
+  h.Keys("\"003\" {Enter}");
   // Four retries by themselves, the fifth error asks.
-  h.keys.AddCheck([this] {
+  h.Check([this] {
     EXPECT_EQ(Flashes(), 5);
     EXPECT_EQ(FramesShowing("<PERSONAL>"), 0);
   });
@@ -463,9 +463,9 @@ TEST_F(LockedTest, APersonRecordHeldElsewhereKeepsTheSpinnerClosed) {
 TEST_F(LockedTest, APageRecordHeldElsewhereKeepsThePageClosed) {
   HeldElsewhere("..\\MASTER\\P!Roll.DAT", PayrollRecord::kLength, PersonNumberOf("003"));
   const auto before = Tree();
-  AddScript(h.keys, OpenPage("003", 3));
-  h.keys.AddCheck([this] { EXPECT_EQ(Flashes(), 5); });
-  AddScript(h.keys, "{Esc}");
+  h.Keys(OpenPage("003", 3));
+  h.Check([this] { EXPECT_EQ(Flashes(), 5); });
+  h.Keys("{Esc}");
   ExpectCells(10, 31, "<INS./TAX>", "back on the spinner");
   EXPECT_EQ(Run(kLeave), "MAINMENU.exe");
   EXPECT_EQ(FramesShowing("TAX NO."), 0);

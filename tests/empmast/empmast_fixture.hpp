@@ -76,7 +76,7 @@ class EmpmastTest : public SampleCompanyTest {
     auto stored = lib::EncodeUserContext(c);
     EXPECT_TRUE(stored.has_value());
     platform::SetEnv("QOR", *stored);
-    AddScript(h.keys, script);
+    h.Keys(script);
     try {
       empmast::RunEmployeeMasterProgram();
     } catch (const platform::HandoverSignal& s) {
@@ -103,7 +103,7 @@ class EmpmastTest : public SampleCompanyTest {
   int FramesShowing(const std::string& utf8) const { return static_cast<int>(h.frames.FramesShowing(utf8).size()); }
   // A check of the screen while the next key is read.
   void ExpectCells(int row, int col, const std::string& utf8, const char* what) {
-    h.keys.AddCheck([this, row, col, utf8, what] {
+    h.Check([this, row, col, utf8, what] {
       EXPECT_EQ(Cells(h.screen(), row, col, CountCells(utf8)), utf8) << what;
     });
   }

@@ -5,13 +5,12 @@
 
 #include "empmast/select_periods.hpp"
 #include "lib/windows.hpp"
-#include "platform/headless.hpp"
+#include "support/screen_checks.hpp"
 #include "support/frame_as.hpp"
 #include "support/screen_checks.hpp"
 #include "text/tis620.hpp"
 
 using namespace payroll;
-using payroll::testing::AddScript;
 using payroll::testing::Cells;
 
 namespace {
@@ -19,7 +18,7 @@ namespace {
 class SelectPeriodsTest : public ::testing::Test {
  protected:
   void SetUp() override { lib::InitWindowSystem(1); }
-  platform::HeadlessConsole h;
+  payroll::testing::ScriptConsole h;
 };
 
 TEST_F(SelectPeriodsTest, ChoosesEveryPeriodOrEachOne) {
@@ -43,7 +42,7 @@ TEST_F(SelectPeriodsTest, ChoosesEveryPeriodOrEachOne) {
   payroll::testing::FrameAs(1, 1);
   for (const Case& c : cases) {
     const platform::Screen before = h.screen();
-    AddScript(h.keys, c.keys);
+    h.Keys(c.keys);
     EXPECT_EQ(empmast::SelectPeriods(c.flags, options, 13, 50), c.result) << c.name;
     EXPECT_EQ(h.screen().Cells(), before.Cells()) << c.name << ": the screen comes back";
   }
@@ -62,16 +61,16 @@ TEST_F(SelectPeriodsTest, ShowsThePeriodsWithTheirOptions) {
   };
   for (const Case& c : cases) {
     payroll::testing::FrameAs(1, c.language);
-    AddScript(h.keys, "{Enter}");
-    h.keys.AddCheck([&] {
+    h.Keys("{Enter}");
+    h.Check([&] {
       EXPECT_EQ(Cells(h.screen(), 14, 12, static_cast<int>(text::Utf8ToTis(c.label)->size())), c.label);
       EXPECT_EQ(Cells(h.screen(), 14, 21, static_cast<int>(std::string(c.first).size())), c.first);
     });
-    AddScript(h.keys, "{Right}");
-    h.keys.AddCheck([&] {
+    h.Keys("{Right}");
+    h.Check([&] {
       EXPECT_EQ(Cells(h.screen(), 14, 21, static_cast<int>(std::string(c.second).size())), c.second);
     });
-    AddScript(h.keys, "{Enter}");
+    h.Keys("{Enter}");
     EXPECT_EQ(empmast::SelectPeriods("0", c.options, 13, 10), "1") << c.options;
   }
 }

@@ -20,7 +20,6 @@
 #include "text/tis620.hpp"
 
 using namespace payroll;
-using payroll::testing::AddScript;
 using payroll::testing::Cells;
 using records::PayrollRecord;
 using records::PersonalPayRecord;
@@ -50,7 +49,7 @@ class SelectionTest : public payroll::testing::SampleCompanyTest {
 
   // Runs the selection with the given code on the keys of the script.
   screens::EmployeeSelection Select(const std::string& given, const std::string& script) {
-    AddScript(h.keys, script);
+    h.Keys(script);
     screens::EmployeeSelection s;
     s.code = given;
     try {
@@ -71,7 +70,7 @@ class SelectionTest : public payroll::testing::SampleCompanyTest {
   int FramesShowing(const std::string& utf8) const { return static_cast<int>(h.frames.FramesShowing(utf8).size()); }
   // The code field as the clerk sees it while the next key is read.
   void ExpectCodeShown(const std::string& code) {
-    h.keys.AddCheck([this, code] { EXPECT_EQ(Cells(h.screen(), 6, 20, 9), code); });
+    h.Check([this, code] { EXPECT_EQ(Cells(h.screen(), 6, 20, 9), code); });
   }
 
   lib::ModuleErrorHandler moduleHandler;
@@ -257,7 +256,7 @@ TEST_F(SelectionTest, APersonRecordGivenUpInTheSearchIsPassedOver) {
   ASSERT_EQ(other.TryOpen(1, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, 150), 0);
   const long n = PersonNumberOf("002");
   ASSERT_EQ(other.TryLock(1, n, n), 0);
-  AddScript(h.keys, "{Esc}");  // at the file-in-use prompt: give up
+  h.Keys("{Esc}");  // at the file-in-use prompt: give up
   ExpectCodeShown("003      ");
   screens::EmployeeSelection s = Select("001", "{Esc}");
   EXPECT_EQ(s.code, "003      ");

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "lib/windows.hpp"
-#include "platform/headless.hpp"
+#include "support/screen_checks.hpp"
 #include "screens/entry_form.hpp"
 #include "support/frame_as.hpp"
 #include "support/screen_checks.hpp"
 
 using namespace payroll;
-using payroll::testing::AddScript;
 using payroll::testing::Attr;
 using payroll::testing::Cells;
 using screens::ChoiceCoding;
@@ -89,12 +88,12 @@ class EntryFormTest : public ::testing::Test {
     return form;
   }
   screens::EntryFormResult Edit(EntryForm& form, Hooks& hooks, const std::string& script) {
-    AddScript(h.keys, script);
+    h.Keys(script);
     form.Draw(hooks);
     return form.Edit(hooks);
   }
 
-  platform::HeadlessConsole h;
+  payroll::testing::ScriptConsole h;
 };
 
 TEST_F(EntryFormTest, DrawsLabelsFramesAndValues) {

@@ -1,12 +1,11 @@
 // The frame state as EMPMAST's start-up leaves it in the sample company's
 // May 2547, for a user and a language: folders, working date, rights, title
-// texts and the module context. For tests that call a screen directly.
+// texts. For tests that call a screen directly.
 #pragma once
 
 #include <string>
 
 #include "frame/program_frame.hpp"
-#include "lib/module_screen.hpp"
 #include "platform/settings.hpp"
 #include "records/user_rights.hpp"
 
@@ -26,14 +25,6 @@ inline frame::FrameState& FrameAs(int user, int languageFlag) {
   int base = 1;
   s.Rights = records::GetUserRights(user, account, base, s.MasterFolder);
   frame::SetHeaderTexts(s, 6);
-  lib::ModuleContext mc;
-  mc.companyLine = s.CompanyLine;
-  mc.periodFolder = s.PeriodFolder;
-  mc.masterFolder = s.MasterFolder;
-  mc.languageFlag = s.LanguageFlag;
-  mc.displayMode = s.DisplayMode;
-  mc.workDate = s.WorkDate;
-  lib::SetModuleContext(mc);
   return s;
 }
 

@@ -1,8 +1,8 @@
 // The sample company of tools/mkcompany for one test: built once per test
-// program, copied into a temporary folder for each test, whose PROG is the
-// current folder while the test runs. The headless console is current; the
-// settings are those of the company's PAYROLL.INI. Helpers read and write
-// records by file and number, and take the whole tree to compare.
+// program, copied into the test's TempCompany (PROG the current folder while
+// the test runs). The script console is current; the settings are those of
+// the company's PAYROLL.INI. Helpers read and write records by file and
+// number, and take the whole tree to compare.
 //
 // The program linking this fixture links payroll_mkcompany.
 #pragma once
@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "company_builder.hpp"
-#include "platform/files.hpp"
-#include "platform/headless.hpp"
-#include "platform/process.hpp"
 #include "platform/settings.hpp"
 #include "records/codec.hpp"
+#include "support/screen_checks.hpp"
+#include "support/temp_company.hpp"
 #include "support/temp_dir.hpp"
 
 namespace payroll::testing {
@@ -38,19 +37,11 @@ class SampleCompanyTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::filesystem::copy(Built(), dir.path(), std::filesystem::copy_options::recursive);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path() + "/PROG");
+    std::filesystem::copy(Built(), dir.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     platform::Settings settings;
     settings.LoadFile("PAYROLL.INI");
     platform::ResetCurrentSettings(settings);
-    platform::UnsetEnv("QOR");
-  }
-  void TearDown() override {
-    platform::CurrentFiles().CloseAll();
-    platform::UnsetEnv("QOR");
-    platform::ResetCurrentSettings(platform::Settings{});
-    std::filesystem::current_path(previous_);
   }
 
   // Record k (from 1) of a file below the company, as bytes.
@@ -99,15 +90,14 @@ class SampleCompanyTest : public ::testing::Test {
     return changed;
   }
 
-  TempDir dir{false};
-  platform::HeadlessConsole h;
+  TempCompany dir;
+  ScriptConsole h;
 
  private:
   static std::string& Built() {
     static std::string path;
     return path;
   }
-  std::filesystem::path previous_;
 };
 
 }  // namespace payroll::testing
