@@ -24,6 +24,12 @@ using records::PersonRecord;
 
 namespace {
 
+// The two fund dates as Enter leaves dates never filled in: the mask.
+void FundDatesMasked(std::string& roll) {
+  Patch(roll, 274, "DD-MM-YYYY");
+  Patch(roll, 339, "DD-MM-YYYY");
+}
+
 std::string Enters(int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += " {Enter}";
@@ -226,10 +232,8 @@ TEST_F(PagesTest, ABlankTaxConditionTableCodesAndChildren) {
   Run(Enters(4) + "{Left} {Left} {Left}" + Enters(15) + kLeave, 1, 0);
   Patch(roll, 264, "0");
   Patch(roll, 338, "3");
-  Patch(roll, 349, "01");
-  Patch(roll, 351, "01");
-  Patch(roll, 274, "DD-MM-YYYY");
-  Patch(roll, 339, "DD-MM-YYYY");
+  Patch(roll, 349, "0101");
+  FundDatesMasked(roll);
   EXPECT_EQ(RollOf("006"), roll);
 }
 
@@ -262,8 +266,7 @@ TEST_F(PagesTest, WholeBahtFieldsAreRoundedHalfToEvenAndKeptInBounds) {
     const int shown = FramesShowing(c.message);
     if (c.taken) {
       Run(to + " {Esc} {Enter}" + kLeave);
-      Patch(roll, 274, "DD-MM-YYYY");
-      Patch(roll, 339, "DD-MM-YYYY");
+      FundDatesMasked(roll);
       Patch(roll, c.offset, c.stored);
       EXPECT_EQ(RollOf("006"), roll);
     } else {
@@ -286,12 +289,10 @@ TEST_F(PagesTest, ThePageSavedOnARecordNeverBuiltKeepsEveryOtherByteOfTheBlankRe
   // The page's fields from their initial values: no insurance number yet,
   // the first option of each choice, the third of the tax condition, the
   // tenth ("0") of the children, table "01", the date masks.
-  Patch(expected, 262, "11");
-  Patch(expected, 264, "00");
+  Patch(expected, 262, "1100");
   Patch(expected, 338, "3");
-  Patch(expected, 274, "DD-MM-YYYY");
-  Patch(expected, 339, "DD-MM-YYYY");
   Patch(expected, 349, "0101");
+  FundDatesMasked(expected);
   EXPECT_EQ(RollOf("006"), expected);
 }
 
