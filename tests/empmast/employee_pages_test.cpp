@@ -174,17 +174,24 @@ TEST_F(PagesTest, EachFieldGetsItsKeyboardLanguageWhenTheDriverIsThere) {
 // The insurance and tax page
 
 TEST_F(PagesTest, TheInsuranceAndTaxPageCoversRow25AndGivesItBack) {
+  std::string roll = RollOf("006");
+  Patch(roll, 362, std::string(10, ' '));  // the whole-baht fields all blanks
+  PutRollOf("006", roll);
+  const auto before = Tree();
   h.Keys(OpenPage("006", 3));
   ExpectCells(11, 5, "┌บันทึกประวัติ<INS./TAX>   ***", "the box and its title");
   ExpectCells(13, 7, "INS                    <HAVE>", "a choice");
   ExpectCells(14, 30, "[1100200567]", "a typed field");
   ExpectCells(18, 44, "COND.TAX       <หัก ณ ที่จ่าย >", "a label at column 44");
-  ExpectCells(21, 44, "SPOUSE INS.    [      0.00]", "a whole-baht field at column 60");
+  ExpectCells(21, 44, "SPOUSE INS.    [      0.00]", "a whole-baht field of blanks shows 0");
+  ExpectCells(22, 60, "      0.00", "");
+  ExpectCells(23, 60, "      0.00", "");
   ExpectCells(25, 5, "└", "the box over row 25");
   h.Keys("{Esc}");
   ExpectCells(25, 3, "F1 = HELP", "row 25 back after the page");
   ExpectCells(13, 7, std::string(40, ' '), "the box blanked");
   EXPECT_EQ(Run(kLeave), "MAINMENU.exe");
+  EXPECT_TRUE(ChangedSince(before).empty());
 }
 
 TEST_F(PagesTest, TheInsuranceStateLivesInTheBlanksOfTheSocialSecurityNumber) {
