@@ -195,8 +195,9 @@ int EntryForm::RunField(int i, int arrivedWith, bool& edited) {
       break;
     }
     case FieldMode::Hidden:
-      // Nothing to edit: passed over in the direction of travel.
-      key = arrivedWith == kUp ? kUp : 0;
+      // Nothing to edit: passed over in the direction of travel (forward
+      // from the first field).
+      key = arrivedWith == kUp && i > 1 ? kUp : 0;
       break;
   }
   return key;

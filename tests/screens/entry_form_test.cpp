@@ -188,6 +188,20 @@ TEST_F(EntryFormTest, HooksMoveTheCursorAndFinish) {
   EXPECT_EQ(visited, (std::vector<int>{1, 2, 4, 4}));
 }
 
+TEST_F(EntryFormTest, AHiddenFirstFieldIsPassedForwardEvenAfterUp) {
+  EntryForm form;
+  EntryField hidden;
+  hidden.row = 5, hidden.column = 20, hidden.length = 3, hidden.letter = 'X';
+  form.Add(hidden);
+  EntryField text = hidden;
+  text.row = 6, text.letter = 'k';
+  form.Add(text);
+  Hooks hooks;
+  const auto r = Edit(form, hooks, "{Up} \"Q\" {Enter}");
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(form.Value(2), "Q  ");
+}
+
 TEST_F(EntryFormTest, EscEndsAtOnceWhereTheScreenSaysSo) {
   screens::EntryFormLayout layout;
   layout.escape = screens::EscapeRule::EndAtOnce;
