@@ -245,6 +245,7 @@ TEST_F(SelectionTest, ACodeFileInUseElsewhereEndsTheSearchWithOneNotice) {
   platform::Files other;  // another workstation
   ASSERT_EQ(other.TryOpen(1, "..\\MASTER\\J!Record.DAT", platform::FileMode::Random, 4), 0);
   ASSERT_EQ(other.TryLock(1), 0);
+  payroll::testing::FrameAs(1, 0);  // the notice in Thai, as the index routines show it
   ExpectCodeShown("003      ");
   screens::EmployeeSelection s = Select("003", "{Esc}");
   EXPECT_EQ(FramesShowing("ระบบแฟ้มงานถูกใช้อยู่"), 1);
