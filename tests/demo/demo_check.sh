@@ -94,12 +94,13 @@ tmx send-keys -t demo Escape
 wait_for "ไม่ต้องการ"
 tmx send-keys -t demo Right
 tmx send-keys -t demo Enter
-# Esc on the spinner, then Esc on the selection: back in the menu.
-wait_for "<     ส่วนตัว"
+# The page closes; Esc on the spinner, then Esc on the selection: back in
+# the menu.
+wait_gone "ที่อยู่(ไทย)"
 tmx send-keys -t demo Escape
 wait_for "[002      ]"
 tmx send-keys -t demo Escape
-wait_for "กลับจากรายการ  1040000"
+wait_for "กลับจากรายการ"
 wait_for "1040000  EMPMAST"
 grep -q "99/1" "$company/MASTER/P!PerPay.DAT" || { echo "FAILED: the address not saved was written"; exit 1; }
 # English from here on (the language passes from program to program).

@@ -19,3 +19,15 @@ wait_for() {
   pane
   exit 1
 }
+# Waits until the pane no longer shows the text (up to 30 s).
+wait_gone() {
+  local i
+  for i in $(seq 300); do
+    if ! pane | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAILED: the pane still shows: $1"
+  echo "----- pane -----"
+  pane
+  exit 1
+}
