@@ -98,15 +98,22 @@ std::string ValidateDateEntry(std::string_view date, std::int16_t textEra, std::
 
 double DateAsNumber(std::string_view date) { return Val(Mid(date, 7, 4) + Mid(date, 4, 2) + Mid(date, 1, 2)); }
 
+EmploymentOnDate EmploymentOn(const PersonRecord& person, std::string_view workDate) {
+  const double s = DateAsNumber(person.StartDate.view());
+  const double r = DateAsNumber(person.ResignDate.view());
+  const double w = DateAsNumber(workDate);
+  if (s > 0 && s <= w && (r == 0 || r >= w)) return EmploymentOnDate::Working;
+  if (s <= 0 || s > w) return EmploymentOnDate::NotStarted;
+  return EmploymentOnDate::Left;
+}
+
 std::string EmploymentDatesText(const PersonRecord& person, std::string_view workDate, std::int16_t& status,
                                 const EmploymentCheckOptions& options) {
   using Status = EmploymentCheckOptions::Status;
   if (options.status == Status::TaxForms) status = 0;
-  const double s = DateAsNumber(person.StartDate.view());
-  const double r = DateAsNumber(person.ResignDate.view());
-  const double w = DateAsNumber(workDate);
-  if (s > 0 && s <= w && (r == 0 || r >= w)) return {};
-  if (s <= 0 || s > w) return kStarted.str() + person.StartDate.str();
+  const EmploymentOnDate on = EmploymentOn(person, workDate);
+  if (on == EmploymentOnDate::Working) return {};
+  if (on == EmploymentOnDate::NotStarted) return kStarted.str() + person.StartDate.str();
 
   std::string result = kResigned.str() + person.ResignDate.str();
   if (options.status == Status::None) return result;

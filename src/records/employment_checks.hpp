@@ -103,6 +103,13 @@ struct EmploymentCheckOptions {
   }
 };
 
+// Where the employee stands on workDate ("DD-MM-YYYY", Buddhist era):
+// working (the start lies on or before it and there is no resignation
+// before it), not started (no start date, or a start after it), or left
+// before it.
+enum class EmploymentOnDate { Working, NotStarted, Left };
+EmploymentOnDate EmploymentOn(const PersonRecord& person, std::string_view workDate);
+
 // "" when the employee works on workDate ("DD-MM-YYYY", Buddhist era): the
 // start lies on or before it and there is no resignation before it.
 // Otherwise "เข้างาน " + the start date (not started, or no start date), or
