@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "records/pay_item_counts.hpp"
 #include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 #include "text/tis620.hpp"
 
 using namespace payroll;
@@ -200,6 +201,40 @@ TEST_F(RecordSetTest, AStopBetweenTheTwoWritesLeavesAPairThatIsComputedAgain) {
   EXPECT_EQ(FiledPayroll().CalcStamp.str(), " ");
   OpenOrFail();
   EXPECT_FALSE(set->AmountsStand());
+}
+
+TEST_F(RecordSetTest, KilledAtEitherWriteOfAStoreTheNextOpenComputesAgain) {
+  // The period record is written first, the payroll record with its stamp
+  // second: a program killed at either write (the write lost whole or cut
+  // short) leaves records whose amounts do not stand, so the next run
+  // computes them again instead of trusting half a store.
+  struct Case {
+    int crashAt;       // the change of the store that the kill hits
+    std::size_t keep;  // bytes of that write that reach the disk
+    double filedWage;  // the period record's wage afterwards
+  };
+  const Case cases[] = {
+      {1, 0, 0}, {1, 100, 0}, {2, 0, 15000}, {2, 100, 15000},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "crash at " << k.crashAt << ", " << k.keep << " bytes kept");
+    Write(PayCompany::Monthly());
+    OpenOrFail();
+    set->period.WageAmount = 15000;
+    set->payroll.CalcStamp[0] = pay::StoredStamp(set->calcFlag());
+    {
+      ScopedFaults faults;
+      faults.CrashAt(k.crashAt, k.keep);
+      (void)set->Store();
+      set->Close();
+      EXPECT_TRUE(faults.Crashed());
+    }
+    EXPECT_EQ(FiledPeriod().WageAmount, k.filedWage);
+    EXPECT_EQ(FiledPayroll().CalcStamp.str(), " ");
+    OpenOrFail();
+    EXPECT_FALSE(set->AmountsStand());
+    set->Close();
+  }
 }
 
 TEST_F(RecordSetTest, StoreWritesOnlyWhatChanged) {
