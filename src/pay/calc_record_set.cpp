@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/index.hpp"
+#include "pay/table_files.hpp"
 #include "records/marker.hpp"
 #include "platform/files.hpp"
 #include "text/tis620.hpp"
@@ -39,27 +40,10 @@ const R& RecordOf(const std::vector<R>& table, int record) {
   return table[static_cast<std::size_t>(record - 1)];
 }
 
-// Reads every record of a table of the period folder, read only; a missing
-// table holds no records. A trailing part of a record reads as a record
-// whose missing bytes are zero.
+// Every record of a table of the period folder.
 template <class R>
 Outcome LoadTable(const std::string& folder, int fileNumber, std::vector<R>& table) {
-  table.clear();
-  const std::string path = folder + R::kFileName;
-  if (!platform::FileExists(path)) return Outcome::Done;
-  auto& files = CurrentFiles();
-  if (!Ok(files.Open(fileNumber, path, FileMode::ReadOnly, R::kLength))) return Outcome::Skipped;
-  const long count = (files.Length(fileNumber) + R::kLength - 1) / R::kLength;
-  for (long k = 1; k <= count; ++k) {
-    std::string bytes;
-    if (!Ok(files.Get(fileNumber, k, bytes))) {
-      files.Close(fileNumber);
-      return Outcome::Skipped;
-    }
-    table.push_back(records::Decode<R>(bytes));
-  }
-  files.Close(fileNumber);
-  return Outcome::Done;
+  return ReadTableFile(folder + R::kFileName, fileNumber, table);
 }
 
 }  // namespace

@@ -31,6 +31,17 @@ struct PayCompany {
   records::PayrollRecord payroll;
   records::PeriodPayRecord period;
   std::optional<records::PayAdjustmentRecord> adjustment;  // at period.AdjRecordNo
+  std::optional<records::PersonalPayRecord> personal;      // "P!PerPay.DAT"
+  std::optional<records::PayrollExtraRecord> extra;        // "P!Roll2.DAT"
+  // The fund, social-security and tax tables of the period folder, each
+  // written when it holds something (a table file name may be changed).
+  std::vector<records::FundTableRecord> fundTables;        // "P!TaPool.DAT"
+  std::vector<records::FundConditionRecord> fundRows;
+  std::string fundRowsFile = "P!Pool.DAT";
+  std::optional<records::SocialSecurityRecord> socialSecurity;
+  std::string socialSecurityFile = "P!Ins.DAT";
+  std::optional<records::TaxParameterRecord> taxParameters;  // "P!Tax.DAT" record 1
+  std::vector<records::TaxBracketRecord> taxBands;           // records 2 on
   std::string workDate = "31-05-2547";
   std::string rounding = "0";
 
@@ -193,6 +204,22 @@ class PayRulesTest : public CompanyFolders {
     dir.Write("MASTER/P!Pay.DAT", records::Encode(c.period));
     if (dir.Exists("MASTER/P!PayADJ.DAT")) std::filesystem::remove(dir / "MASTER/P!PayADJ.DAT");
     if (c.adjustment) PutRecord("MASTER/P!PayADJ.DAT", c.period.AdjRecordNo, *c.adjustment);
+    auto place = [&](const std::string& rel, bool wanted, const std::string& bytes) {
+      if (dir.Exists(rel)) std::filesystem::remove(dir / rel);
+      if (wanted) dir.Write(rel, bytes);
+    };
+    place("MASTER/P!PerPay.DAT", c.personal.has_value(), c.personal ? records::Encode(*c.personal) : "");
+    place("MASTER/P!Roll2.DAT", c.extra.has_value(), c.extra ? records::Encode(*c.extra) : "");
+    for (const auto& e : std::filesystem::directory_iterator(dir / "Y2547M05")) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("P!Pool", 0) == 0 || n.rfind("P!Ins", 0) == 0 || n == "P!TaPool.DAT" || n == "P!Tax.DAT")
+        std::filesystem::remove(e.path());
+    }
+    if (!c.fundTables.empty()) dir.Write("Y2547M05/P!TaPool.DAT", Join(c.fundTables));
+    if (!c.fundRows.empty()) dir.Write("Y2547M05/" + c.fundRowsFile, Join(c.fundRows));
+    if (c.socialSecurity) dir.Write("Y2547M05/" + c.socialSecurityFile, records::Encode(*c.socialSecurity));
+    if (c.taxParameters)
+      dir.Write("Y2547M05/P!Tax.DAT", records::Encode(*c.taxParameters) + Join(c.taxBands));
   }
 
   pay::CalcContext Context() const {
