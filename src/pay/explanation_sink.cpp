@@ -9,6 +9,8 @@ const std::string kNone;
 PageBuilder::PageBuilder(ExplanationSink* sink, bool amountsStand)
     : PageBuilder(sink && sink->BuildsPage(amountsStand) ? sink : nullptr) {}
 
+PageBuilder PageBuilder::Always(ExplanationSink* sink) { return PageBuilder(sink); }
+
 PageBuilder PageBuilder::WhenViewed(ExplanationSink* sink) { return PageBuilder(sink && sink->view == 1 ? sink : nullptr); }
 
 void PageBuilder::Line(int i, std::string_view text) {

@@ -28,6 +28,7 @@ namespace payroll::pay {
 
 class CalcRecordSet;
 struct ExplanationSink;
+struct TaxExplanation;
 
 // One item of a group of pay items (incomes or deductions of one class), as
 // the group's list shows it.
@@ -69,6 +70,19 @@ class ExplanationOutlet {
   // adjust mode overwrites amounts, which go into the slots of set.period.
   // The entries' texts are kept up to date.
   virtual void RunItemList(CalcRecordSet& /*set*/, ExplanationSink& /*sink*/, PayItemList& /*list*/) {}
+  // A printout that is not a page (the tax explanation's): its bytes as
+  // they go to the printer (TIS-620, control codes, CR LF line ends), one
+  // job. Skipped when it was given up; the outlet has then said so.
+  virtual platform::Outcome PrintBytes(std::string_view /*bytes*/) { return platform::Outcome::Done; }
+  // The gross-up of a tax the company bears: cycle n is being computed
+  // (shown on row 8 from column 40); 0 clears that place.
+  virtual void TaxCycle(int /*cycle*/) {}
+  // The box that says the tax id is invalid; waits for a key.
+  virtual void ShowInvalidTaxId() {}
+  // The tax explanation screen over the figures of the two passes: the
+  // clerk steps through its amounts and opens the page behind each (F5).
+  virtual void RunTaxExplanation(CalcRecordSet& /*set*/, ExplanationSink& /*sink*/,
+                                 const TaxExplanation& /*explanation*/) {}
 };
 
 struct ExplanationSink {
@@ -91,6 +105,9 @@ class PageBuilder {
   PageBuilder(ExplanationSink* sink, bool amountsStand);
   // A page built only when the view flag is on.
   static PageBuilder WhenViewed(ExplanationSink* sink);
+  // A page built whenever there is a sink (a rule whose page also feeds a
+  // summary of its caller).
+  static PageBuilder Always(ExplanationSink* sink);
   explicit operator bool() const { return sink_ != nullptr; }
 
   void Line(int i, std::string_view text);
