@@ -76,15 +76,29 @@ std::string NotPrintedText(int languageFlag) {
   return "ไม่ได้พิมพ์"_tis;
 }
 
+namespace {
+
+platform::Outcome Deliver(platform::PrintJob& job, int languageFlag) {
+  const platform::Outcome o = job.End();
+  if (!platform::Ok(o)) lib::FlashMessage(25, 2, NotPrintedText(languageFlag));
+  return o;
+}
+
+}  // namespace
+
 platform::Outcome PrintExplanationPage(const pay::ExplanationPage& page, int languageFlag) {
   platform::PrintJob job;
   for (int i = 1; i <= pay::ExplanationPage::kLastLine; ++i) {
     if (!page.Line(i).empty()) job.PrintLine(page.Line(i));
     lib::DrawProgressBar(i, pay::ExplanationPage::kLastLine, 24, lib::kStepProgressMarks);
   }
-  const platform::Outcome o = job.End();
-  if (!platform::Ok(o)) lib::FlashMessage(25, 2, NotPrintedText(languageFlag));
-  return o;
+  return Deliver(job, languageFlag);
+}
+
+platform::Outcome PrintBytes(std::string_view bytes, int languageFlag) {
+  platform::PrintJob job;
+  job.Print(bytes);
+  return Deliver(job, languageFlag);
 }
 
 void ScreenExplanationOutlet::Show(const pay::ExplanationPage& page, int margin) {
@@ -107,6 +121,19 @@ void ScreenExplanationOutlet::ShowCompanyContribution(const pay::ExplanationPage
 void ScreenExplanationOutlet::ShowIncomeTotals(const pay::ExplanationPage& page, std::array<double, 3>& amounts,
                                                int mode, int kind) {
   calc::ShowIncomeTotals(page, amounts, mode, kind);
+}
+
+platform::Outcome ScreenExplanationOutlet::PrintBytes(std::string_view bytes) {
+  return calc::PrintBytes(bytes, languageFlag_);
+}
+
+void ScreenExplanationOutlet::TaxCycle(int cycle) { ShowTaxCycle(cycle); }
+
+void ScreenExplanationOutlet::ShowInvalidTaxId() { calc::ShowInvalidTaxId(); }
+
+void ScreenExplanationOutlet::RunTaxExplanation(pay::CalcRecordSet& set, pay::ExplanationSink& sink,
+                                                const pay::TaxExplanation& explanation) {
+  calc::RunTaxExplanation(set, sink, explanation);
 }
 
 void ScreenExplanationOutlet::RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink,

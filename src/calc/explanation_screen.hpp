@@ -5,10 +5,13 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pay/calc_record_set.hpp"
 #include "pay/explanation_page.hpp"
 #include "pay/explanation_sink.hpp"
+#include "pay/withholding_tax.hpp"
 #include "platform/errors.hpp"
 
 namespace payroll::calc {
@@ -63,6 +66,36 @@ void ShowIncomeTotals(const pay::ExplanationPage& page, std::array<double, 3>& a
 // closes it too. A group without items flashes that it has none.
 void RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink, pay::PayItemList& list);
 
+// A printout that is not a page, as one job; when it is given up, "not
+// printed" flashes on row 25 and Skipped comes back.
+platform::Outcome PrintBytes(std::string_view bytes, int languageFlag);
+
+// The gross-up of a tax the company bears: "บริษัทออกภาษีให้ (คำนวณรอบที่ n)"
+// on row 8 from column 40 in 10 on 4; cycle 0 blanks columns 40-79.
+void ShowTaxCycle(int cycle);
+
+// The screen saved, a beep, the box of an invalid tax id (rows 10-12 from
+// column 15 in 10 on 2), one key, the screen restored.
+void ShowInvalidTaxId();
+
+// Where each entry of the tax explanation stands (rows 1-25, columns 1-80).
+struct TaxEntryPlace {
+  int entry, row, column;
+};
+const std::vector<TaxEntryPlace>& TaxEntryPlaces();
+// The entries the clerk steps through: the projected incomes and annual
+// taxes of the passes run (2 and 4, then 12 and 14).
+std::vector<int> TaxSelectableEntries(const pay::TaxExplanation& explanation);
+
+// The tax explanation screen: the whole screen saved, the layout of the
+// method (flat, or the regular, irregular and withheld tax), the summary
+// entries at their places, the selectable amounts between "{" and "}".
+// Up goes to the previous amount, any other key to the next (both wrap
+// round), F1 stays, F5 opens the page behind the amount (the pass's income
+// or annual-tax rule run again with the view on) and draws the screen again
+// on the same amount; Esc restores the screen.
+void RunTaxExplanation(pay::CalcRecordSet& set, pay::ExplanationSink& sink, const pay::TaxExplanation& explanation);
+
 // The outlet of CALCSTEP's sink: every request of the rules on the screen
 // and the printer.
 class ScreenExplanationOutlet : public pay::ExplanationOutlet {
@@ -75,6 +108,11 @@ class ScreenExplanationOutlet : public pay::ExplanationOutlet {
   void ShowIncomeTotals(const pay::ExplanationPage& page, std::array<double, 3>& amounts, int mode,
                         int kind) override;
   void RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink, pay::PayItemList& list) override;
+  platform::Outcome PrintBytes(std::string_view bytes) override;
+  void TaxCycle(int cycle) override;
+  void ShowInvalidTaxId() override;
+  void RunTaxExplanation(pay::CalcRecordSet& set, pay::ExplanationSink& sink,
+                         const pay::TaxExplanation& explanation) override;
 
  private:
   int languageFlag_;

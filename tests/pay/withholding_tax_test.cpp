@@ -14,50 +14,7 @@ using namespace payroll::testing;
 
 namespace {
 
-records::TaxBracketRecord Band(float rate, double width) {
-  records::TaxBracketRecord b;
-  b.Rate = rate;
-  b.BandWidth = width;
-  b.InUse = "*";
-  return b;
-}
-
-// A single taxpayer in May on a wage of 50,000 (wage-type income) with
-// 200,000 of income and 10,000 of tax in the earlier months: 600,000 a year,
-// an annual tax of 42,000 and 4,000 a period over the 8 periods left.
-// Irregular slot 2 is occasional income.
-PayCompany Taxpayer() {
-  PayCompany c = PayCompany::Monthly();
-  records::PersonalPayRecord personal;
-  personal.RecordMarker = records::kRecordMarker;
-  personal.BirthDate = "01-01-2510";
-  c.personal = personal;
-  c.person.EmployeeCode = "000001";
-  c.person.ThaiName = "สมชาย ใจดี"_tis;
-  c.person.DepartmentCode = "ADM";
-  c.bases[3].BaseWageMark = "2";
-  c.bases[3].BaseIrregularMarks = "040000000000000";
-  c.period.WageAmount = 50000;
-  c.period.WageTypeIncomeYear = 200000;
-  c.period.TaxDeductionYear = 10000;
-  c.payroll.Salary = 50000;
-  c.payroll.MaritalStatus = "1";
-  c.payroll.TaxNumber = "3100500123";
-  c.group.TaxMethod = "1";
-  c.group.TaxPeriod = "1";
-  c.group.TaxPayer = "1";
-  c.group.RemainderRule = "1";
-  c.group.LumpRate = 3;
-  records::TaxParameterRecord x;
-  x.ExpenseRate = 40;
-  x.ExpenseCap = 60000;
-  x.SelfAllowance = 30000;
-  x.FundAllowanceCap = 10000;
-  x.InUse = "*";
-  c.taxParameters = x;
-  c.taxBands = {Band(0, 100000), Band(10, 400000), Band(20, 500000), Band(30, 3000000), Band(37, 1e12)};
-  return c;
-}
+PayCompany Taxpayer() { return PayCompany::Taxed(); }
 
 struct Scenario {
   const char* name;

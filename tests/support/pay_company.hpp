@@ -144,6 +144,49 @@ struct PayCompany {
     c.period.LoanRepayment = 1000;
     return c;
   }
+  // A single taxpayer in May on a wage of 50,000 (wage-type income) with
+  // 200,000 of income and 10,000 of tax in the earlier months: 600,000 a
+  // year, an annual tax of 42,000 and 4,000 a period over the 8 periods left.
+  // Irregular slot 2 is occasional income; the flat rate is 3 %.
+  static PayCompany Taxed() {
+    PayCompany c = Monthly();
+    records::PersonalPayRecord personal;
+    personal.RecordMarker = records::kRecordMarker;
+    personal.BirthDate = "01-01-2510";
+    c.personal = personal;
+    c.person.EmployeeCode = "000001";
+    c.person.ThaiName = "สมชาย ใจดี"_tis;
+    c.person.DepartmentCode = "ADM";
+    c.bases[3].BaseWageMark = "2";
+    c.bases[3].BaseIrregularMarks = "040000000000000";
+    c.period.WageAmount = 50000;
+    c.period.WageTypeIncomeYear = 200000;
+    c.period.TaxDeductionYear = 10000;
+    c.payroll.Salary = 50000;
+    c.payroll.MaritalStatus = "1";
+    c.payroll.TaxNumber = "3100500123";
+    c.group.TaxMethod = "1";
+    c.group.TaxPeriod = "1";
+    c.group.TaxPayer = "1";
+    c.group.RemainderRule = "1";
+    c.group.LumpRate = 3;
+    records::TaxParameterRecord x;
+    x.ExpenseRate = 40;
+    x.ExpenseCap = 60000;
+    x.SelfAllowance = 30000;
+    x.FundAllowanceCap = 10000;
+    x.InUse = "*";
+    c.taxParameters = x;
+    const std::pair<float, double> bands[] = {{0, 100000}, {10, 400000}, {20, 500000}, {30, 3000000}, {37, 1e12}};
+    for (const auto& [rate, width] : bands) {
+      records::TaxBracketRecord b;
+      b.Rate = rate;
+      b.BandWidth = width;
+      b.InUse = "*";
+      c.taxBands.push_back(b);
+    }
+    return c;
+  }
   // Every amount of the period stands: the stamp is the pass's mark.
   void Calculated() { payroll.CalcStamp = system.CalcFlag.str(); }
   // The adjustment record of a salary change within the period.
