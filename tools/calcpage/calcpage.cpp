@@ -8,7 +8,10 @@
 // mkcompany builds it); CODE an employee code. The rule runs on a private
 // copy of the company, which is removed at the end: the company itself is
 // never written. The period record is prepared first, as the calculation
-// does, unless the rule is the preparation itself.
+// does, unless the rule is the preparation itself; the provident fund,
+// social security and the tax rules run after the items the calculation
+// computes before them (without pages), so that their bases hold the
+// period's amounts.
 //
 // RULE:
 //   prepare                              the preparation of the period record
@@ -19,6 +22,11 @@
 //   loan                                 the loan repayment
 //   base KIND [current|old]              a calculation base and its formula
 //   brackets INCOME                      the tax of a year's net income
+//   fund                                 the provident fund
+//   socsec                               social security
+//   income 1|2                           the annual income projection of a pass
+//   annualtax 1|2                        the annual tax of a pass (after its projection)
+//   tax                                  the withholding tax, with its explanation screen
 //   contribution AMOUNT                  the company-contribution pop-up
 //   totals KIND A1 A2 A3                 the income-totals pop-up
 //
@@ -33,6 +41,8 @@
 //   --period FOLDER   the period folder (default: the only Y????M?? folder)
 //   --date DATE       the working date DD-MM-YYYY (default: the pay month's last day)
 //   --english         English texts
+//   --status N        the employment status the tax rules are given (11: leaves
+//                     this month and is still paid; default 0)
 //
 // Output (UTF-8): each page's lines, numbered; each window as its cells; the
 // printer's bytes; the result; the fields the rule stored, before and after.
@@ -52,12 +62,17 @@
 #include "lib/index.hpp"
 #include "lib/satang.hpp"
 #include "lib/windows.hpp"
+#include "pay/annual_income.hpp"
+#include "pay/annual_tax.hpp"
 #include "pay/calculation_base.hpp"
 #include "pay/overtime.hpp"
 #include "pay/pay_items.hpp"
 #include "pay/period_amounts.hpp"
+#include "pay/provident_fund.hpp"
+#include "pay/social_security.hpp"
 #include "pay/tax_brackets.hpp"
 #include "pay/wage.hpp"
+#include "pay/withholding_tax.hpp"
 #include "platform/files.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/headless.hpp"
@@ -75,10 +90,11 @@ using namespace payroll;
 
 constexpr const char* kUsage =
     "usage: calcpage COMPANY CODE RULE [ARGS] [--print] [--quiet] [--adjust] [--keys SCRIPT]\n"
-    "                [--terminal] [--period FOLDER] [--date DD-MM-YYYY] [--english]\n"
+    "                [--terminal] [--period FOLDER] [--date DD-MM-YYYY] [--english] [--status N]\n"
     "RULE: prepare | wage [current|old] | overtime 1|1.5|2|3 [current|old]\n"
     "      | items income|deduction regular|irregular | item income|deduction regular|irregular K\n"
-    "      | loan | base KIND [current|old] | brackets INCOME\n"
+    "      | loan | base KIND [current|old] | brackets INCOME | fund | socsec\n"
+    "      | income 1|2 | annualtax 1|2 | tax\n"
     "      | contribution AMOUNT | totals KIND A1 A2 A3\n";
 
 constexpr int kPersonFile = 3;
@@ -90,6 +106,7 @@ struct Options {
   std::vector<std::string> args;
   bool print = false, quiet = false, adjust = false, terminal = false, english = false;
   std::string keys, period, date;
+  int status = 0;
 };
 
 // The report, written out once the screen has been given back (with
@@ -134,6 +151,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--keys") o.keys = value();
     else if (a == "--period") o.period = value();
     else if (a == "--date") o.date = value();
+    else if (a == "--status") o.status = static_cast<int>(text::Val(value()));
     else if (a == "--help" || a == "-h") throw UsageError{};
     else if (a.rfind("--", 0) == 0) throw UsageError{"unknown option " + a};
     else plain.push_back(a);
@@ -250,6 +268,19 @@ class ReportingOutlet : public calc::ScreenExplanationOutlet {
       report << platform::CellsText(s, r - 1, w.left - 1, w.right - w.left + 1) << "\n";
   }
 
+  void RunTaxExplanation(pay::CalcRecordSet& set, pay::ExplanationSink& sink,
+                         const pay::TaxExplanation& explanation) override {
+    const int before = headless_ ? headless_->frames.Count() : 0;
+    report << "--- the tax explanation: entries\n";
+    for (int k = 1; k <= pay::TaxSummary::kEntries; ++k)
+      if (!explanation.summary[k].empty()) report << "  " << k << ": " << Shown(explanation.summary[k]) << "\n";
+    ScreenExplanationOutlet::RunTaxExplanation(set, sink, explanation);
+    if (!headless_ || headless_->frames.Count() <= before) return;
+    report << "--- the tax explanation screen\n";
+    const platform::Screen& s = headless_->frames.Frames()[static_cast<std::size_t>(before)].screen;
+    for (int r = 1; r <= 25; ++r) report << platform::CellsText(s, r - 1, 0, 80) << "\n";
+  }
+
   void RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink, pay::PayItemList& list) override {
     const int before = headless_ ? headless_->frames.Count() : 0;
     ScreenExplanationOutlet::RunItemList(set, sink, list);
@@ -308,6 +339,24 @@ pay::ExplanationPage PopUpPage(bool contribution) {
     page.SetLine(16, "  ยอดรวม     = "_tis);
   }
   return page;
+}
+
+// The items the calculation computes before the rule, without pages: the
+// wage, the four groups of items, overtime and the loan before the
+// provident fund; the fund before social security; both before the tax.
+void ComputeEarlierItems(pay::CalcRecordSet& set, const std::string& rule) {
+  const bool fund = rule == "fund";
+  const bool socsec = rule == "socsec";
+  const bool tax = rule == "income" || rule == "annualtax" || rule == "tax";
+  if (!fund && !socsec && !tax) return;
+  pay::CalculateWage(set, 72, nullptr);
+  for (auto side : {pay::ItemSide::Income, pay::ItemSide::Deduction})
+    for (auto c : {records::ItemClass::Regular, records::ItemClass::Irregular})
+      pay::CalculateIncomeDeductions(set, side, c, 72, nullptr);
+  for (int rate : {1, 15, 2, 3}) pay::CalculateOvertime(set, rate, 72, nullptr);
+  pay::CalculateLoanRepayment(set, 72, nullptr);
+  if (socsec || tax) pay::CalculateProvidentFund(set, 72, nullptr);
+  if (tax) pay::CalculateSocialSecurity(set, 72, nullptr);
 }
 
 int Run(const Options& o) {
@@ -385,6 +434,11 @@ int Run(const Options& o) {
     report << "the preparation was given up\n";
     return 1;
   }
+  ComputeEarlierItems(set, o.rule);
+  if (!platform::Ok(set.Store())) {
+    report << "the store was given up\n";
+    return 1;
+  }
   const std::string periodBefore = Record("..\\MASTER\\P!Pay.DAT", person, records::PeriodPayRecord::kLength);
   const std::string payrollBefore = Record("..\\MASTER\\P!Roll.DAT", person, records::PayrollRecord::kLength);
   const long adjNo = set.period.AdjustmentRecordNumber();
@@ -442,6 +496,43 @@ int Run(const Options& o) {
     files.Close(kFileBase + 50);
     if (!read) return 1;
     amount(pay::TaxFromBrackets(income, rows, &sink));
+  } else if (o.rule == "fund") {
+    amount(pay::CalculateProvidentFund(set, 72, &sink));
+  } else if (o.rule == "socsec") {
+    int age = 0;
+    amount(pay::CalculateSocialSecurity(set, 72, &sink, &age));
+    result << ", age " << age;
+  } else if (o.rule == "income" || o.rule == "annualtax") {
+    const int pass = static_cast<int>(NumberOf(a, 0, "PASS"));
+    if (pass != 1 && pass != 2) throw UsageError{"the passes are 1 and 2"};
+    pay::TaxRun run;
+    if (o.rule == "income") {
+      const pay::IncomeProjection r = pay::ProjectAnnualIncome(set, pass, o.status, &sink, &run);
+      amount(r.income);
+      result << ", remaining periods " << r.remaining << (r.zeroIncome ? ", no regular income" : "");
+    } else {
+      // The pass's inputs, as the withholding tax gives them.
+      pay::TaxPassInput in;
+      for (int k = 1; k <= pass; ++k) {
+        const pay::IncomeProjection r = pay::ProjectAnnualIncome(set, k, o.status, nullptr);
+        in.pass = k;
+        in.income = r.income;
+        in.remaining = r.remaining;
+        in.zeroIncome = r.zeroIncome;
+        in.employmentStatus = o.status;
+        if (k < pass) in.pass1AnnualTax = pay::CalculateAnnualTax(set, in, nullptr).annualTax;
+      }
+      const pay::TaxPassResult r = pay::CalculateAnnualTax(set, in, &sink, &run);
+      amount(r.periodTax);
+      result << ", annual tax ";
+      amount(r.annualTax);
+      if (r.cycles > 0) result << ", " << r.cycles << " cycles" << (r.bounded ? " (the bound)" : "");
+    }
+    if (o.print && !run.printout.empty()) (void)outlet.PrintBytes(run.printout);
+    for (int k = 1; k <= pay::TaxSummary::kEntries; ++k)
+      if (!run.summary[k].empty()) report << "  entry " << k << ": " << Shown(run.summary[k]) << "\n";
+  } else if (o.rule == "tax") {
+    amount(pay::CalculateWithholdingTax(set, 72, o.status, &sink));
   } else if (o.rule == "contribution") {
     double v = NumberOf(a, 0, "AMOUNT");
     outlet.ShowCompanyContribution(PopUpPage(true), v, sink.stepMode);
