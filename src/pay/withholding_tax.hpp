@@ -19,6 +19,7 @@
 
 #include <array>
 
+#include "pay/annual_income.hpp"
 #include "pay/annual_tax.hpp"
 #include "pay/calc_record_set.hpp"
 #include "pay/explanation_sink.hpp"

@@ -1,5 +1,5 @@
-// Every employee of the sample company through the rules of this library,
-// at the calculation's store points, once without a sink and once with a
+// Every employee of the sample company through the rules of this library
+// (the wage to the withholding tax), at the calculation's store points, once without a sink and once with a
 // sink that views and prints every page: the two leave the same files; a
 // second pass, the stamp set, writes nothing.
 #include <gtest/gtest.h>
@@ -12,10 +12,14 @@
 #include "pay/overtime.hpp"
 #include "pay/pay_items.hpp"
 #include "pay/period_amounts.hpp"
+#include "pay/provident_fund.hpp"
+#include "pay/social_security.hpp"
 #include "pay/wage.hpp"
+#include "pay/withholding_tax.hpp"
 #include "platform/files.hpp"
 #include "platform/settings.hpp"
 #include "support/error_handler.hpp"
+#include "support/fake_clock.hpp"
 #include "support/pay_company.hpp"
 #include "support/temp_dir.hpp"
 
@@ -70,8 +74,9 @@ class SampleCompanyRules : public ::testing::Test {
     return static_cast<long>(fs::file_size(fs::current_path() / ".." / "MASTER" / "J!Person.DAT") / 150);
   }
 
-  // One employee's calculation up to the loan, stored where the
-  // calculation screen stores; the stamp is set at the end.
+  // One employee's calculation, stored where the calculation screen
+  // stores; the stamp is set at the end. An employee leaving this month
+  // (and so still paid) has the employment status 11.
   void Calculate(long person, pay::ExplanationSink* sink, pay::RecordLock lock = pay::RecordLock::RecordSet) {
     pay::CalcContext ctx;
     ctx.periodFolder = "..\\Y2547M05\\";
@@ -97,6 +102,13 @@ class SampleCompanyRules : public ::testing::Test {
     ASSERT_EQ(set.Store(), platform::Outcome::Done);
     pay::CalculateLoanRepayment(set, 72, sink);
     ASSERT_EQ(set.Store(), platform::Outcome::Done);
+    pay::CalculateProvidentFund(set, 72, sink);
+    ASSERT_EQ(set.Store(), platform::Outcome::Done);
+    pay::CalculateSocialSecurity(set, 72, sink);
+    ASSERT_EQ(set.Store(), platform::Outcome::Done);
+    const bool leaves = text::Right(set.person.ResignDate.view(), 7) == "05-2547";
+    pay::CalculateWithholdingTax(set, 72, leaves ? pay::kLeavesThisPeriod : 0, sink);
+    ASSERT_EQ(set.Store(), platform::Outcome::Done);
     set.payroll.CalcStamp[0] = pay::StoredStamp(set.calcFlag());
     ASSERT_EQ(set.Store(), platform::Outcome::Done);
   }
@@ -104,6 +116,7 @@ class SampleCompanyRules : public ::testing::Test {
   static TempDir* built;
   TempDir work{false};
   fs::path old;
+  InstalledClock clock{{2004, 5, 31}};
 };
 
 TempDir* SampleCompanyRules::built = nullptr;
@@ -121,12 +134,14 @@ TEST_F(SampleCompanyRules, BothFormsStoreTheSameAndASecondPassWritesNothing) {
   ViewAndPrint explained;
   for (long p = 1; p <= n; ++p) Calculate(p, &explained.sink);
   EXPECT_EQ(PayFiles(), plain);
-  // Each employee: the wage, four overtime rates and the loan shown; the
-  // ten items of the four groups printed as they are computed (their
-  // lists run instead of their pages); every page shown was printed too.
-  EXPECT_EQ(explained.outlet.shown.size(), 25u * 6u);
+  // Each employee: the wage, four overtime rates, the loan, the provident
+  // fund and social security shown; the ten items of the four groups
+  // printed as they are computed (their lists run instead of their pages);
+  // every page shown was printed too. (The tax's own printout and screen
+  // go to outlet calls of their own.)
+  EXPECT_EQ(explained.outlet.shown.size(), 25u * 8u);
   EXPECT_EQ(explained.outlet.lists.size(), 25u * 4u);
-  EXPECT_EQ(explained.outlet.printed.size(), 25u * (6u + 10u));
+  EXPECT_EQ(explained.outlet.printed.size(), 25u * (8u + 10u));
 
   // The second pass, amounts standing: with the records held by another
   // handle, any write would be refused.

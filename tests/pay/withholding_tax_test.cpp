@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "pay/provident_fund.hpp"
+#include "pay/social_security.hpp"
 #include "pay/withholding_tax.hpp"
 #include "support/fake_clock.hpp"
 #include "support/pay_company.hpp"
@@ -284,6 +286,23 @@ TEST_F(WithholdingTaxTest, ThePrintedExplanationOfTheActualMethodEndsInAFormFeed
   EXPECT_NE(p.find(side), std::string::npos);
   // The heading of the annual-tax part, after pass 2's income.
   EXPECT_NE(p.find(s + "\x1bg\r\n" + std::string(120, '-') + "\r\n"), std::string::npos);
+}
+
+TEST_F(WithholdingTaxTest, RulesWithoutTheirTablesCreateNone) {
+  PayCompany c = Taxpayer();
+  c.taxParameters.reset();
+  c.payroll.FundStartDate = "01-01-2540";
+  c.payroll.FundTable = "01";
+  c.payroll.SocSecTable = "02";
+  Write(c);
+  const auto listing = platform::ListFolder(kPeriodFolder);
+  OpenOrFail();
+  ViewAndPrint v;
+  EXPECT_DOUBLE_EQ(pay::CalculateProvidentFund(*set, 72, &v.sink), 0);
+  EXPECT_DOUBLE_EQ(pay::CalculateSocialSecurity(*set, 72, &v.sink), 0);
+  EXPECT_DOUBLE_EQ(pay::CalculateWithholdingTax(*set, 72, 0, &v.sink), 0);
+  ASSERT_EQ(set->Store(), platform::Outcome::Done);
+  EXPECT_EQ(platform::ListFolder(kPeriodFolder), listing);
 }
 
 }  // namespace

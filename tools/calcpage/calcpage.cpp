@@ -35,7 +35,7 @@
 //   --quiet           no page is shown (the view flag off)
 //   --adjust          adjust mode (the list and the pop-ups take typed amounts)
 //   --keys SCRIPT     the keys of the run (as PAYROLL_KEYS; default: Enter at
-//                     every key wait)
+//                     every key wait, Esc for the tax)
 //   --terminal        on this terminal instead of headless, to try the
 //                     screens by hand (no windows are printed)
 //   --period FOLDER   the period folder (default: the only Y????M?? folder)
@@ -281,6 +281,11 @@ class ReportingOutlet : public calc::ScreenExplanationOutlet {
     for (int r = 1; r <= 25; ++r) report << platform::CellsText(s, r - 1, 0, 80) << "\n";
   }
 
+  void ShowInvalidTaxId() override {
+    report << "--- the tax id is invalid: the box\n";
+    ScreenExplanationOutlet::ShowInvalidTaxId();
+  }
+
   void RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink, pay::PayItemList& list) override {
     const int before = headless_ ? headless_->frames.Count() : 0;
     ScreenExplanationOutlet::RunItemList(set, sink, list);
@@ -389,7 +394,10 @@ int Run(const Options& o) {
   if (!o.terminal) {
     headless.emplace();
     if (o.keys.empty()) {
-      for (int i = 0; i < 500; ++i) headless->keys.AddKey(platform::keys::Enter);
+      // Enter at every key wait; the tax explanation, which Enter only
+      // steps through, is left with Esc.
+      const auto key = o.rule == "tax" ? platform::keys::Esc : platform::keys::Enter;
+      for (int i = 0; i < 500; ++i) headless->keys.AddKey(key);
     } else {
       std::string error;
       auto keys = platform::ParseKeyScript(o.keys, &error);

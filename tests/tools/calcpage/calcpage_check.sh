@@ -17,6 +17,7 @@ rules=(
   "item income regular 1" "item deduction irregular 2"
   "loan" "base 1" "base 2" "base 3" "base 42" "base 43" "base 44" "base 1 old"
   "brackets 250000" "contribution 1200" "totals 1 1 2 3" "totals 2 1 2 3"
+  "fund" "socsec" "income 1" "income 2" "annualtax 1" "annualtax 2" "tax"
 )
 fail=0
 runs=0
@@ -33,10 +34,16 @@ for n in $(seq -w 1 25); do
       grep -q '^--- window ' <<<"$out" || { echo "FAILED: a page without its window: $code $rule"; fail=1; }
       case $rule in
         brackets*) ;;  # the brackets explain under the view only, and do not print
+        "annualtax 1") ;;  # pass 1 keeps its lines for pass 2's printout
         *) grep -q '^--- printer ' <<<"$out" || { echo "FAILED: nothing printed: $code $rule"; fail=1; } ;;
       esac
     fi
     if grep -q 'outside the page dropped' <<<"$out"; then echo "FAILED: lines dropped: $code $rule"; fail=1; fi
+    if [ "$rule" = tax ]; then
+      grep -q '^--- printer ' <<<"$out" || { echo "FAILED: the tax not printed: $code"; fail=1; }
+      grep -q '^--- the tax explanation' <<<"$out" || grep -q '^--- the tax id is invalid' <<<"$out" ||
+        { echo "FAILED: no tax explanation: $code"; echo "$out"; fail=1; }
+    fi
   done
 done
 # A rule of the wrong form is a usage error; an unknown code fails.
