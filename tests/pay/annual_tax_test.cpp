@@ -52,10 +52,7 @@ std::vector<records::TaxBracketRecord> Bands() {
 // A single taxpayer of 37 without children, fund or social security.
 PayCompany Taxpayer() {
   PayCompany c = PayCompany::Monthly();
-  records::PersonalPayRecord personal;
-  personal.RecordMarker = records::kRecordMarker;
-  personal.BirthDate = "01-01-2510";
-  c.personal = personal;
+  c.Born("01-01-2510");
   c.payroll.MaritalStatus = "1";
   c.payroll.TaxFilingKind = "1";
   c.payroll.ChildrenStudying = "0";

@@ -28,10 +28,7 @@ records::SocialSecurityRecord Table(char rounding = '1') {
 // and 30 working days, table "01".
 PayCompany Insured() {
   PayCompany c = PayCompany::Monthly();
-  records::PersonalPayRecord personal;
-  personal.RecordMarker = records::kRecordMarker;
-  personal.BirthDate = "01-01-2510";
-  c.personal = personal;
+  c.Born("01-01-2510");
   c.person.StartDate = "01-01-2540";
   c.payroll.SocSecNumber = "3100500123";
   c.payroll.SocSecTable = "01";

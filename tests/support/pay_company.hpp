@@ -150,10 +150,7 @@ struct PayCompany {
   // Irregular slot 2 is occasional income; the flat rate is 3 %.
   static PayCompany Taxed() {
     PayCompany c = Monthly();
-    records::PersonalPayRecord personal;
-    personal.RecordMarker = records::kRecordMarker;
-    personal.BirthDate = "01-01-2510";
-    c.personal = personal;
+    c.Born("01-01-2510");
     c.person.EmployeeCode = "000001";
     c.person.ThaiName = "สมชาย ใจดี"_tis;
     c.person.DepartmentCode = "ADM";
@@ -186,6 +183,13 @@ struct PayCompany {
       c.taxBands.push_back(b);
     }
     return c;
+  }
+  // The personal record with the birth date.
+  void Born(std::string_view birthDate) {
+    records::PersonalPayRecord p;
+    p.RecordMarker = records::kRecordMarker;
+    p.BirthDate = birthDate;
+    personal = p;
   }
   // Every amount of the period stands: the stamp is the pass's mark.
   void Calculated() { payroll.CalcStamp = system.CalcFlag.str(); }
