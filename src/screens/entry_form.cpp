@@ -245,15 +245,15 @@ EntryFormResult EntryForm::Edit(EntryFormPage& page, int first) {
       }
       continue;
     }
-    if (key == kF1) {
+    if (key == kF1 && layout_.help == HelpKeyRule::ShowsHelp) {
       const long topic = Field(i).helpTopic != 0 ? Field(i).helpTopic : layout_.helpTopic;
       if (topic != 0) lib::ShowHelp(layout_.helpFile, frame::CurrentFrame().LanguageFlag, topic);
       continue;
     }
     changed = true;
-    if (!page.CheckField(*this, i)) continue;
-    checked_[static_cast<std::size_t>(i)] = Value(i);
-    const FieldMove move = page.OnKey(*this, i, key);
+    const bool accepted = page.CheckField(*this, i);
+    if (accepted) checked_[static_cast<std::size_t>(i)] = Value(i);
+    const FieldMove move = accepted ? page.OnKey(*this, i, key) : page.OnRefused(*this, i, key);
     switch (move.kind) {
       case FieldMove::Kind::Stay:
         continue;

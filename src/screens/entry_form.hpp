@@ -82,6 +82,12 @@ enum class EscapeRule {
   EndAtOnce,  // the screen ends with key 27; the values stay as they are
 };
 
+// What F1 does.
+enum class HelpKeyRule {
+  ShowsHelp,  // the help of the field's topic; the field stays current
+  LikeOthers, // no help: F1 leaves the field as Enter does
+};
+
 struct EntryFormLayout {
   int labelColumn = 7;
   // A box drawn around the form (blanked and boxed, blanked again at Close),
@@ -94,6 +100,7 @@ struct EntryFormLayout {
   ColorPair labels{12, 0};
   ColorPair values{7, 0};
   EscapeRule escape = EscapeRule::AskToSave;
+  HelpKeyRule help = HelpKeyRule::ShowsHelp;
 };
 
 class EntryForm;
@@ -123,6 +130,9 @@ class EntryFormPage {
   // Esc and F1 and again when a value that was not checked is saved. False
   // keeps the cursor on the field (the hook has said why).
   virtual bool CheckField(EntryForm&, int /*i*/) { return true; }
+  // Where the cursor goes after the check of field i refused its value
+  // (left with key): by default the field is edited again.
+  virtual FieldMove OnRefused(EntryForm&, int /*i*/, int /*key*/) { return FieldMove::Stay(); }
   // The screen's own keys, after the check passed.
   virtual FieldMove OnKey(EntryForm&, int /*i*/, int /*key*/) { return FieldMove::Next(); }
 };
