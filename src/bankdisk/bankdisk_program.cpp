@@ -1,5 +1,7 @@
 #include "bankdisk/bankdisk_program.hpp"
 
+#include "bankdisk/transfer_run.hpp"
+
 namespace payroll::bankdisk {
 
 frame::ProgramDescription BankTransferProgram() {
@@ -7,7 +9,7 @@ frame::ProgramDescription BankTransferProgram() {
   p.Name = "BANKDISK";
   p.ModuleErrorHandler = true;
   p.TitleCount = 5;
-  // Menu code 3050200 (the transfer file) joins this table with the run.
+  p.Dispatch = {{3050200, [](frame::FrameState&) { CreateBankTransferFile(); }}};
   p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::DeleteSelectionList, frame::ExitStep::WriteContext,
             frame::ExitStep::ShowBanner};
   p.NextProgram = "IDXBUILD.exe";

@@ -107,7 +107,7 @@ grep -q "99/1" "$company/MASTER/P!PerPay.DAT" || { echo "FAILED: the address not
 tmx send-keys -t demo L
 wait_for "Employee pay records"
 # Every item: Enter starts its program, which hands back to the menu; the
-# menu comes back on the item just run. BANKDISK asks the bank first.
+# menu comes back on the item just run. The menu asks BANKDISK's bank first.
 items=(1040000 4010700 4010800 2020000 3020000 3050200 3060102 3060202 3060403 3060401 3060402)
 for i in "${!items[@]}"; do
   code=${items[$i]}
@@ -119,7 +119,11 @@ for i in "${!items[@]}"; do
     tmx send-keys -t demo Escape
   fi
   if [ "$code" = 3050200 ]; then
+    # Bangkok Bank: the employees are recalculated up to the first one with
+    # an amount; the bank has no transfer format yet, which BANKDISK says.
     wait_for "Bangkok Bank"
+    tmx send-keys -t demo Enter
+    wait_for "NO TRANSFER FORMAT FOR THIS BANK"
     tmx send-keys -t demo Enter
   fi
   # Back in a new menu, started by the program with its context.
