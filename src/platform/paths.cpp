@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "text/basic.hpp"
@@ -38,6 +39,44 @@ bool DriveMapped(char letter) {
   return isLetter && !CurrentSettings().DriveFolder(letter).empty();
 }
 
+namespace {
+
+// Paths found before, by their folder and DOS name: a look-up of every
+// component reads whole folders, so a path that maps to an existing entry
+// is kept, and given again while that entry is still there (one stat). A
+// path whose entry went away is looked up afresh; a name that exists
+// nowhere is never kept, so that a new file takes the spelling given.
+class FoundPaths {
+ public:
+  const std::string* Find(const std::string& key) {
+    auto it = found_.find(key);
+    if (it == found_.end()) return nullptr;
+    struct stat st{};
+    if (::lstat(it->second.c_str(), &st) != 0) {
+      found_.erase(it);
+      return nullptr;
+    }
+    return &it->second;
+  }
+  void Keep(const std::string& key, const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (found_.size() >= kMostKept) found_.clear();
+    found_[key] = path;
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 4096;
+  std::unordered_map<std::string, std::string> found_;
+};
+
+FoundPaths& Found() {
+  static FoundPaths found;
+  return found;
+}
+
+}  // namespace
+
 MappedPath MapPath(std::string_view dos) {
   MappedPath out;
   std::string root;  // Linux folder the rest is relative to
@@ -68,6 +107,11 @@ MappedPath MapPath(std::string_view dos) {
     }
   }
   if (!cur.empty()) parts.push_back(cur);
+  const std::string key = root + '\0' + std::string(rest);
+  if (const std::string* found = Found().Find(key)) {
+    out.path = *found;
+    return out;
+  }
   std::string path = root;
   for (const auto& p : parts) {
     std::string folder = path.empty() ? "." : path;
@@ -76,6 +120,7 @@ MappedPath MapPath(std::string_view dos) {
     path += name;
   }
   if (path.empty()) path = ".";
+  Found().Keep(key, path);
   out.path = path;
   return out;
 }
