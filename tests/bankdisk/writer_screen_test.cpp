@@ -18,16 +18,11 @@
 using namespace payroll;
 using namespace payroll::bankdisk;
 using payroll::testing::Attr;
+using payroll::testing::Beeps;
 using payroll::testing::Cells;
 using payroll::testing::ScriptConsole;
 
 namespace {
-
-int Beeps(const platform::HeadlessConsole& console) {
-  int n = 0;
-  for (const auto& s : console.speaker.sounds) n += s.kind == platform::Sound::Beep;
-  return n;
-}
 
 class WriterScreenTest : public ::testing::Test {
  protected:

@@ -47,15 +47,7 @@ class EmployeePayTest : public PayRulesTest {
     return r;
   }
   // Every file of the company with its bytes.
-  std::map<std::string, std::string> Everything() const {
-    std::map<std::string, std::string> all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-      if (e.is_regular_file()) {
-        const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-        all[rel] = dir.Read(rel);
-      }
-    return all;
-  }
+  std::map<std::string, std::string> Everything() const { return dir.Files(); }
 };
 
 // A monthly employee with amounts of an earlier calculation, units recorded
@@ -171,25 +163,30 @@ TEST_F(EmployeePayTest, AnEmployeeTheListNamesWronglyIsNotTouched) {
 }
 
 TEST_F(EmployeePayTest, APeriodThatIsNotSetUpRefusesAndTouchesNothing) {
-  for (const char* flag : {" ", "\0"}) {
+  struct Case {
+    const char* name;
+    const char* flag;
+    const char* regular;  // the regular incomes and deductions
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a blank mark", " ", "0302", pay::CalcFlagNotSetText(0)},
+      {"a zero byte for a mark", "\0", "0302", pay::CalcFlagNotSetText(0)},
+      {"eleven items in ten slots", "A", "0803", records::PayItemsNotSetUpText(0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
     PayCompany c = Worked();
-    c.system.CalcFlag = std::string_view(flag, 1);
+    c.system.CalcFlag = std::string_view(k.flag, 1);
+    c.system.RegularIncomeCount = std::string_view(k.regular, 2);
+    c.system.RegularDeductionCount = std::string_view(k.regular + 2, 2);
     Write(c);
     const auto before = Everything();
     const paycalu::EmployeePay r = Run();
     EXPECT_EQ(r.status, PayStatus::Refused);
-    EXPECT_EQ(r.message, pay::CalcFlagNotSetText(0));
+    EXPECT_EQ(r.message, k.message);
     EXPECT_EQ(Everything(), before);
   }
-  PayCompany c = Worked();
-  c.system.RegularIncomeCount = "08";  // 8 incomes and 3 deductions: eleven of ten slots
-  c.system.RegularDeductionCount = "03";
-  Write(c);
-  const auto before = Everything();
-  const paycalu::EmployeePay r = Run();
-  EXPECT_EQ(r.status, PayStatus::Refused);
-  EXPECT_EQ(r.message, records::PayItemsNotSetUpText(0));
-  EXPECT_EQ(Everything(), before);
 }
 
 TEST_F(EmployeePayTest, AmountsThatStandSurviveAndTheRemainderStepRunsOnThem) {

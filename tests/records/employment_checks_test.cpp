@@ -14,6 +14,7 @@
 #include "text/tis620.hpp"
 #include "platform/files.hpp"
 #include "platform/headless.hpp"
+#include "support/screen_checks.hpp"
 
 using namespace payroll::records;
 using payroll::platform::CurrentFiles;
@@ -23,6 +24,7 @@ using payroll::platform::HeadlessConsole;
 using payroll::platform::Outcome;
 using payroll::platform::ScopedErrorHandler;
 using payroll::platform::Sound;
+using payroll::testing::Beeps;
 using payroll::testing::ScriptedErrorHandler;
 
 namespace {
@@ -39,11 +41,6 @@ PayGroupRecord Group(const char* code, const char* inUse, const char* salary, st
   g.SalaryThisPeriod = salary;
   g.CurrentPeriodIndex = period;
   return g;
-}
-
-int Beeps(const HeadlessConsole& h) {
-  return static_cast<int>(std::count_if(h.speaker.sounds.begin(), h.speaker.sounds.end(),
-                                        [](const Sound& s) { return s.kind == Sound::Beep; }));
 }
 
 class PayGroupCheckTest : public payroll::testing::CompanyFolders {

@@ -13,16 +13,11 @@
 using namespace payroll;
 using namespace payroll::screens;
 using payroll::testing::Attr;
+using payroll::testing::Beeps;
 using payroll::testing::Cells;
 using payroll::testing::ScriptConsole;
 
 namespace {
-
-int Beeps(const platform::HeadlessConsole& console) {
-  int n = 0;
-  for (const auto& s : console.speaker.sounds) n += s.kind == platform::Sound::Beep;
-  return n;
-}
 
 struct DrivePromptTest : ::testing::Test {
   void SetUp() override {

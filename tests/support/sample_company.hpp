@@ -68,15 +68,7 @@ class SampleCompanyTest : public ::testing::Test {
 
   using FileTree = std::map<std::string, std::string>;
   // Every file of the company by its path below the company, with its bytes.
-  FileTree Tree() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-      if (e.is_regular_file()) {
-        const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-        files[rel] = dir.Read(rel);
-      }
-    return files;
-  }
+  FileTree Tree() const { return dir.Files(); }
   // The files that differ from the tree as it was (changed, made or gone).
   std::vector<std::string> ChangedSince(const FileTree& before) const {
     const FileTree now = Tree();

@@ -30,6 +30,13 @@ inline void AddScript(platform::ScriptedKeyboard& keys, const std::string& scrip
   keys.AddKeys(*k);
 }
 
+// The beeps the console's speaker sounded.
+inline int Beeps(const platform::HeadlessConsole& console) {
+  int n = 0;
+  for (const auto& s : console.speaker.sounds) n += s.kind == platform::Sound::Beep;
+  return n;
+}
+
 // A headless console fed with key scripts. Keys adds the keys of a script;
 // Check adds a check that runs when the program waits for the key after it,
 // so it sees the screen as it stands while that key is read.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace payroll::testing {
@@ -47,6 +48,16 @@ class TempDir {
   }
   void MakeFolder(const std::string& rel) const { std::filesystem::create_directories(std::filesystem::path(path_) / rel); }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(std::filesystem::path(path_) / rel); }
+  // Every file below the folder by its path below it, with its bytes.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path_))
+      if (e.is_regular_file()) {
+        const std::string rel = std::filesystem::relative(e.path(), path_).string();
+        files[rel] = Read(rel);
+      }
+    return files;
+  }
 
  private:
   std::string path_;
