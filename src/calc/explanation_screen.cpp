@@ -71,11 +71,6 @@ void ShowExplanationPage(pay::ExplanationPage& page, int mode, int margin) {
   }
 }
 
-std::string NotPrintedText(int languageFlag) {
-  if (languageFlag == 1) return "NOT PRINTED";
-  return "ไม่ได้พิมพ์"_tis;
-}
-
 namespace {
 
 platform::Outcome Deliver(platform::PrintJob& job, int languageFlag) {

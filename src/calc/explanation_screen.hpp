@@ -13,6 +13,7 @@
 #include "pay/explanation_sink.hpp"
 #include "pay/withholding_tax.hpp"
 #include "platform/errors.hpp"
+#include "platform/printer.hpp"
 
 namespace payroll::calc {
 
@@ -47,7 +48,7 @@ void ShowExplanationPage(pay::ExplanationPage& page, int mode, int margin);
 // the line number out of 25 on row 24. When the printout is given up,
 // "not printed" flashes on row 25 and Skipped comes back.
 platform::Outcome PrintExplanationPage(const pay::ExplanationPage& page, int languageFlag);
-std::string NotPrintedText(int languageFlag);
+using platform::NotPrintedText;
 
 // The company's provident-fund contribution of the period, over the page
 // line that carries "บริษัท ออกเงินสมทบงวดนี้": shown, and in mode 1 typed

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "empmast/employee_page.hpp"
+#include "empmast/salary_page.hpp"
 #include "empmast/select_periods.hpp"
 #include "frame/program_frame.hpp"
 #include "lib/help.hpp"
@@ -46,7 +48,6 @@ using screens::InputLanguage;
 constexpr int kF5 = keys::kExtendedBase + keys::F(5);
 constexpr int kF8 = keys::kExtendedBase + keys::F(8);
 constexpr int kBoxLeft = 5, kBoxRight = 75;
-constexpr int kAmountCode = 72;  // 7 digits, 2 decimals
 
 std::int16_t Era(int languageFlag) { return languageFlag != 0 ? records::kChristianEra : records::kBuddhistEra; }
 
@@ -72,62 +73,6 @@ bool CheckDate(EntryForm& form, int i, int languageFlag) {
   form.DrawField(i);
   return false;
 }
-
-std::string Amount(double value) { return lib::FormatAmount(value, 1, kAmountCode); }
-
-EntryField Typed(int row, int column, int length, int fieldKind, std::string label, InputLanguage keyboard) {
-  EntryField f;
-  f.row = row;
-  f.column = column;
-  f.length = length;
-  f.kind = fieldKind;
-  f.label = std::move(label);
-  f.letter = 'k';
-  f.keyboard = keyboard;
-  return f;
-}
-
-EntryField Choice(int row, int column, int length, std::string label, std::vector<std::string> options,
-                  ChoiceCoding coding = {}) {
-  EntryField f;
-  f.row = row;
-  f.column = column;
-  f.length = length;
-  f.kind = kind::kCode;
-  f.label = std::move(label);
-  f.letter = 'C';
-  f.options = std::move(options);
-  f.coding = coding;
-  return f;
-}
-
-// One page of the employee: its record file, its table, how it loads and
-// stores the record, and its own checks and keys (the engine's hooks).
-class EmployeePage : public screens::EntryFormPage {
- public:
-  explicit EmployeePage(int languageFlag) : lang_(languageFlag) {}
-  virtual std::string FileName() const = 0;
-  virtual int RecordLength() const = 0;
-  virtual bool UsesPayGroups() const { return false; }
-  virtual bool SavesBottomRow() const { return false; }
-  virtual void Build(EntryForm& form) = 0;
-  // Takes the record as read and, when it carries the marker, loads the
-  // fields from it. The pay groups are open on payGroupFile when the page
-  // uses them.
-  virtual Outcome Load(EntryForm& form, std::string_view bytes, int payGroupFile) = 0;
-  // Runs before the record is written; Skipped: nothing is written.
-  virtual Outcome BeforeWrite(EntryForm&) { return Outcome::Done; }
-  // The record to write: the record as read (the blank one when it was
-  // never built) with the page's fields, marked.
-  virtual std::string Store(const EntryForm& form) const = 0;
-
- protected:
-  bool English() const { return lang_ != 0; }
-  std::string Label(std::string_view english, std::string_view thai) const {
-    return std::string(English() ? english : thai);
-  }
-  int lang_;
-};
 
 // ---------------------------------------------------------------------------
 // Page 1: the personal page ("P!PerPay.DAT").
@@ -155,7 +100,7 @@ class PersonalPage : public EmployeePage {
         {"Stat.PerNo.", "ออกให้ ณ เขต"_tis, 30, kind::kText, InputLanguage::Thai},
     };
     int row = 13;
-    for (const Row& r : rows) form.Add(Typed(row++, 31, r.length, r.kind, Label(r.english, r.thai), r.keyboard));
+    for (const Row& r : rows) form.Add(TypedField(row++, 31, r.length, r.kind, Label(r.english, r.thai), r.keyboard));
   }
 
   Outcome Load(EntryForm& form, std::string_view bytes, int) override {
@@ -232,23 +177,23 @@ class InsuranceTaxPage : public EmployeePage {
       if (English()) return englishTexts;
       return std::vector<std::string>(thai, thai + englishTexts.size());
     };
-    form.Add(Choice(13, 31, 10, Label("INS", "ประกันสังคม"_tis), options({" NEW", "HAVE", "WAIT"}, thaiState)));
-    form.Add(Typed(14, 31, 10, kind::kCode, Label("TAX NO.", "เลขที่ภาษี"_tis), english));
-    form.Add(Choice(15, 31, 4, Label("STATUS MARRIED", "สถานภาพสมรส"_tis), options({" NOT", "HAVE"}, thaiMarital)));
-    form.Add(Choice(16, 31, 7, Label("KIND OF SENDTAX", "การยื่นภาษี"_tis), options({"CONJOIN", " DETACH"}, thaiFiling)));
-    form.Add(Choice(17, 31, 1, Label("STUDY CHILDEN", "บุตรที่ศึกษา"_tis), children, countCoding));
-    form.Add(Choice(18, 31, 1, Label("NO STUDY CHI.", "บุตรที่ยังไม่ศึกษา"_tis), children, countCoding));
-    form.Add(Choice(18, 60, 14, Label("COND.TAX", "หักภาษีแบบ"_tis), conditions, conditionCoding));
-    form.Add(Typed(19, 31, kAmountCode, kind::kDecimalNumber, Label("INSURANCE", "เบี้ยประกันชีวิต"_tis), english));
-    form.Add(Choice(19, 65, 2, Label("TABLE.INS", "ตารางประกันสังคม"_tis), tables, tableCoding));
-    form.Add(Typed(20, 31, 10, kind::kDigits, Label("START PRO.FUND", "วันเริ่มกองทุนสำรองฯ"_tis), english));
-    form.Add(Choice(20, 65, 2, Label("TABLE.POOL", "ตารางกองทุนสำรองฯ"_tis), tables, tableCoding));
-    form.Add(Typed(21, 31, 10, kind::kDigits, Label("DATE PRO.FUND", "วันเข้ากองทุนสำรองฯ"_tis), english));
-    form.Add(Typed(22, 31, kAmountCode, kind::kDecimalNumber, Label("DONATE MONEY", "เงินบริจาค"_tis), english));
-    form.Add(Typed(23, 31, kAmountCode, kind::kDecimalNumber, Label("INTEREST BANK", "ดอกเบี้ย"_tis), english));
-    form.Add(Typed(21, 60, kAmountCode, kind::kDecimalNumber, Label("SPOUSE INS.", "เบี้ยคู่สมรส"_tis), english));
-    form.Add(Typed(22, 60, kAmountCode, kind::kDecimalNumber, Label("EDU.DONATE", "การศึกษา"_tis), english));
-    form.Add(Typed(23, 60, kAmountCode, kind::kDecimalNumber, Label("SPORT DONATE", "การกีฬา"_tis), english));
+    form.Add(ChoiceField(13, 31, 10, Label("INS", "ประกันสังคม"_tis), options({" NEW", "HAVE", "WAIT"}, thaiState)));
+    form.Add(TypedField(14, 31, 10, kind::kCode, Label("TAX NO.", "เลขที่ภาษี"_tis), english));
+    form.Add(ChoiceField(15, 31, 4, Label("STATUS MARRIED", "สถานภาพสมรส"_tis), options({" NOT", "HAVE"}, thaiMarital)));
+    form.Add(ChoiceField(16, 31, 7, Label("KIND OF SENDTAX", "การยื่นภาษี"_tis), options({"CONJOIN", " DETACH"}, thaiFiling)));
+    form.Add(ChoiceField(17, 31, 1, Label("STUDY CHILDEN", "บุตรที่ศึกษา"_tis), children, countCoding));
+    form.Add(ChoiceField(18, 31, 1, Label("NO STUDY CHI.", "บุตรที่ยังไม่ศึกษา"_tis), children, countCoding));
+    form.Add(ChoiceField(18, 60, 14, Label("COND.TAX", "หักภาษีแบบ"_tis), conditions, conditionCoding));
+    form.Add(TypedField(19, 31, kAmountCode, kind::kDecimalNumber, Label("INSURANCE", "เบี้ยประกันชีวิต"_tis), english));
+    form.Add(ChoiceField(19, 65, 2, Label("TABLE.INS", "ตารางประกันสังคม"_tis), tables, tableCoding));
+    form.Add(TypedField(20, 31, 10, kind::kDigits, Label("START PRO.FUND", "วันเริ่มกองทุนสำรองฯ"_tis), english));
+    form.Add(ChoiceField(20, 65, 2, Label("TABLE.POOL", "ตารางกองทุนสำรองฯ"_tis), tables, tableCoding));
+    form.Add(TypedField(21, 31, 10, kind::kDigits, Label("DATE PRO.FUND", "วันเข้ากองทุนสำรองฯ"_tis), english));
+    form.Add(TypedField(22, 31, kAmountCode, kind::kDecimalNumber, Label("DONATE MONEY", "เงินบริจาค"_tis), english));
+    form.Add(TypedField(23, 31, kAmountCode, kind::kDecimalNumber, Label("INTEREST BANK", "ดอกเบี้ย"_tis), english));
+    form.Add(TypedField(21, 60, kAmountCode, kind::kDecimalNumber, Label("SPOUSE INS.", "เบี้ยคู่สมรส"_tis), english));
+    form.Add(TypedField(22, 60, kAmountCode, kind::kDecimalNumber, Label("EDU.DONATE", "การศึกษา"_tis), english));
+    form.Add(TypedField(23, 60, kAmountCode, kind::kDecimalNumber, Label("SPORT DONATE", "การกีฬา"_tis), english));
     for (int i : {kTaxCondition, kSocSecTable, kFundTable, kSpousePremium, kEducationDonation, kSportDonation})
       form.Field(i).labelColumn = 44;
   }
@@ -264,16 +209,16 @@ class InsuranceTaxPage : public EmployeePage {
     form.Value(kChildrenStudying) = read_.ChildrenStudying.str();
     form.Value(kChildrenNotStudying) = read_.ChildrenNotStudying.str();
     form.Value(kTaxCondition) = read_.TaxCondition.str();
-    form.Value(kLifeInsurance) = Amount(read_.LifeInsurancePremium);
+    form.Value(kLifeInsurance) = AmountText(read_.LifeInsurancePremium);
     form.Value(kSocSecTable) = TableCode(read_.SocSecTable.view());
     form.Value(kFundStart) = ShownDate(read_.FundStartDate.view(), lang_);
     form.Value(kFundTable) = TableCode(read_.FundTable.view());
     form.Value(kFundJoin) = ShownDate(read_.FundJoinDate.view(), lang_);
-    form.Value(kDonation) = Amount(read_.Donation);
-    form.Value(kLoanInterestPaid) = Amount(read_.LoanInterestPaid);
-    form.Value(kSpousePremium) = Amount(WholeBaht(read_.SpousePremium));
-    form.Value(kEducationDonation) = Amount(WholeBaht(read_.EducationDonation));
-    form.Value(kSportDonation) = Amount(WholeBaht(read_.SportDonation));
+    form.Value(kDonation) = AmountText(read_.Donation);
+    form.Value(kLoanInterestPaid) = AmountText(read_.LoanInterestPaid);
+    form.Value(kSpousePremium) = AmountText(WholeBaht(read_.SpousePremium));
+    form.Value(kEducationDonation) = AmountText(WholeBaht(read_.EducationDonation));
+    form.Value(kSportDonation) = AmountText(WholeBaht(read_.SportDonation));
     return Outcome::Done;
   }
 
@@ -368,10 +313,10 @@ class LoanPage : public EmployeePage {
 
   void Build(EntryForm& form) override {
     const auto english = InputLanguage::English;
-    form.Add(Typed(13, 31, 10, kind::kDigits, Label("DATE LOAN", "วันเริ่มกู้"_tis), english));
-    form.Add(Typed(14, 31, kAmountCode, kind::kDecimalNumber, Label("CAPITAL", "เงินต้นที่กู้"_tis), english));
-    form.Add(Typed(15, 31, kAmountCode, kind::kDecimalNumber, Label("INTEREST", "ยอดดอกเบี้ย"_tis), english));
-    form.Add(Typed(16, 31, kAmountCode, kind::kDecimalNumber, Label("INSTALMENT", "ผ่อนชำระงวดละ"_tis), english));
+    form.Add(TypedField(13, 31, 10, kind::kDigits, Label("DATE LOAN", "วันเริ่มกู้"_tis), english));
+    form.Add(TypedField(14, 31, kAmountCode, kind::kDecimalNumber, Label("CAPITAL", "เงินต้นที่กู้"_tis), english));
+    form.Add(TypedField(15, 31, kAmountCode, kind::kDecimalNumber, Label("INTEREST", "ยอดดอกเบี้ย"_tis), english));
+    form.Add(TypedField(16, 31, kAmountCode, kind::kDecimalNumber, Label("INSTALMENT", "ผ่อนชำระงวดละ"_tis), english));
     EntryField periods;
     periods.row = 17;
     periods.column = 31;
@@ -392,9 +337,9 @@ class LoanPage : public EmployeePage {
     readLoanDate_ = r.LoanDate.str();
     if (!records::HasMarker(read_)) return Outcome::Done;
     form.Value(kLoanDate) = ShownDate(read_.LoanDate.view(), lang_);
-    form.Value(kPrincipal) = Amount(read_.LoanPrincipal);
-    form.Value(kInterest) = Amount(read_.LoanInterest);
-    form.Value(kInstalment) = Amount(read_.LoanInstalment);
+    form.Value(kPrincipal) = AmountText(read_.LoanPrincipal);
+    form.Value(kInterest) = AmountText(read_.LoanInterest);
+    form.Value(kInstalment) = AmountText(read_.LoanInstalment);
     form.Value(kPeriods) = lib::NumberToFlags(read_.LoanPeriodMask, periods);
     return Outcome::Done;
   }
@@ -510,16 +455,10 @@ const Tab& TabOf(int page) {
   return kTabs[std::clamp(page, 1, 4) - 1];
 }
 
-// The salary page is not here yet: the tab says so.
-void ShowSalaryPageNotice(int languageFlag) {
-  lib::FlashMessage(12, 31, languageFlag != 0 ? std::string("NOT BUILT YET") : "ยังไม่ได้สร้างหน้านี้"_tis.str());
-}
-
 // The tab spinner of one employee, until Esc. The person record is locked
 // from the spinner until the chosen page returns; a lock given up ends the
 // rounds (back to the selection).
 void RunPageTabs(const screens::EmployeeSelection& employee, std::int16_t& salaryPasswordState) {
-  static_cast<void>(salaryPasswordState);  // the salary page takes it
   auto& files = CurrentFiles();
   const int lang = frame::CurrentFrame().LanguageFlag;
   const long n = employee.personNumber;
@@ -542,8 +481,10 @@ void RunPageTabs(const screens::EmployeeSelection& employee, std::int16_t& salar
     if (key == keys::kExtendedBase + keys::kF1) {
       lib::ShowHelp("EMPMAST", lang, PageHelpTopic(page));
     } else if (lib::CheckFreeMemory(15000) > 0) {
-      if (page == kSalaryPage) ShowSalaryPageNotice(lang);
-      else EditEmployeePages(employee.personFile, employee.personNumber, 11, title, page);
+      if (page == kSalaryPage)
+        EditSalaryPage(employee.personFile, employee.personNumber, 11, title, salaryPasswordState);
+      else
+        EditEmployeePages(employee.personFile, employee.personNumber, 11, title, page);
     }
     files.Unlock(employee.personFile, n, n);
   }
@@ -558,19 +499,50 @@ std::string PageTabLabel(int page, int languageFlag) {
 
 long PageHelpTopic(int page) { return TabOf(page).helpTopic; }
 
+EntryField TypedField(int row, int column, int length, int fieldKind, std::string label, InputLanguage keyboard) {
+  EntryField f;
+  f.row = row;
+  f.column = column;
+  f.length = length;
+  f.kind = fieldKind;
+  f.label = std::move(label);
+  f.letter = 'k';
+  f.keyboard = keyboard;
+  return f;
+}
+
+EntryField ChoiceField(int row, int column, int length, std::string label, std::vector<std::string> options,
+                       ChoiceCoding coding) {
+  EntryField f;
+  f.row = row;
+  f.column = column;
+  f.length = length;
+  f.kind = kind::kCode;
+  f.label = std::move(label);
+  f.letter = 'C';
+  f.options = std::move(options);
+  f.coding = coding;
+  return f;
+}
+
+std::string AmountText(double value) { return lib::FormatAmount(value, 1, kAmountCode); }
+
 void EditEmployeePages(int personFile, std::int32_t personNumber, int f, const std::string& title, int page) {
+  std::unique_ptr<EmployeePage> p = MakePage(page, frame::CurrentFrame().LanguageFlag, personFile, f, personNumber);
+  if (p) RunEmployeePage(*p, f, personNumber, title, PageHelpTopic(page));
+}
+
+void RunEmployeePage(EmployeePage& p, int f, std::int32_t personNumber, const std::string& title, long helpTopic) {
   const frame::FrameState& fs = frame::CurrentFrame();
-  std::unique_ptr<EmployeePage> p = MakePage(page, fs.LanguageFlag, personFile, f, personNumber);
-  if (!p) return;
   auto& files = CurrentFiles();
   auto closeFiles = [&] {
     files.Close(f);
     files.Close(f + 1);
   };
-  if (!platform::Ok(files.Open(f, fs.MasterFolder + p->FileName(), platform::FileMode::Random, p->RecordLength())) ||
-      (p->UsesPayGroups() && !platform::Ok(files.Open(f + 1, fs.PeriodFolder + records::PayGroupRecord::kFileName,
-                                                      platform::FileMode::Random,
-                                                      records::PayGroupRecord::kLength)))) {
+  if (!platform::Ok(files.Open(f, fs.MasterFolder + p.FileName(), platform::FileMode::Random, p.RecordLength())) ||
+      (p.UsesPayGroups() && !platform::Ok(files.Open(f + 1, fs.PeriodFolder + records::PayGroupRecord::kFileName,
+                                                     platform::FileMode::Random,
+                                                     records::PayGroupRecord::kLength)))) {
     closeFiles();
     return;
   }
@@ -580,32 +552,33 @@ void EditEmployeePages(int personFile, std::int32_t personNumber, int f, const s
   }
 
   EntryForm form;
-  p->Build(form);
+  p.Build(form);
   std::string bytes;
-  if (!platform::Ok(files.Get(f, personNumber, bytes)) || !platform::Ok(p->Load(form, bytes, f + 1))) {
+  if (!platform::Ok(files.Get(f, personNumber, bytes)) || !platform::Ok(p.Load(form, bytes, f + 1))) {
     files.Unlock(f, personNumber, personNumber);
     closeFiles();
     return;
   }
-  // The pay groups are read; f + 1 is free for the loan totals.
+  // The pay groups are read; f + 1 is free for the page's own use.
   files.Close(f + 1);
 
   screens::EntryFormLayout& layout = form.Layout();
   layout.box = screens::FormBox{form.Field(1).row - 2, kBoxLeft, form.Field(form.Count()).row + 2, kBoxRight};
   layout.title = title;
   layout.helpFile = "EMPMAST";
-  layout.helpTopic = PageHelpTopic(page);
+  layout.helpTopic = helpTopic;
 
   lib::SavedCells bottomRow;
-  if (p->SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 0, bottomRow);
-  form.Draw(*p);
-  const screens::EntryFormResult result = form.Edit(*p);
+  if (p.SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 0, bottomRow);
+  form.Draw(p);
+  const screens::EntryFormResult result = form.Edit(p);
   if (result.save) {
-    if (!platform::Ok(p->BeforeWrite(form)) || !platform::Ok(files.Put(f, personNumber, p->Store(form))))
+    const std::string record = p.Store(form);
+    if (!platform::Ok(p.BeforeWrite(form)) || !platform::Ok(files.Put(f, personNumber, record)))
       form.FlashAtField(1, screens::NotSavedMessage(fs.LanguageFlag));
   }
   form.Close();
-  if (p->SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 1, bottomRow);
+  if (p.SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 1, bottomRow);
   files.Unlock(f, personNumber, personNumber);
   closeFiles();
 }

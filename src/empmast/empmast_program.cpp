@@ -1,6 +1,7 @@
 #include "empmast/empmast_program.hpp"
 
 #include "empmast/employee_pages.hpp"
+#include "empmast/setup_tables.hpp"
 
 namespace payroll::empmast {
 
@@ -11,8 +12,6 @@ frame::ProgramDescription EmployeeMasterProgram() {
   p.PayMonth = frame::PayMonthCheck::HandOverWhenNotSet;
   p.ReadsRights = true;
   p.TitleCount = 6;
-  // Menu codes 4010700 (pay groups) and 4010800 (bank table) join this
-  // table as their screens are built.
   p.Dispatch = {
       {1040000,
        [](frame::FrameState& s) {
@@ -21,6 +20,8 @@ frame::ProgramDescription EmployeeMasterProgram() {
          std::int16_t salaryPasswordState = s.UserNumber;
          RunEmployeePageLoop(salaryPasswordState);
        }},
+      {4010700, [](frame::FrameState&) { RunPayTableSetup(1); }},
+      {4010800, [](frame::FrameState&) { RunPayTableSetup(2); }},
   };
   p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::ShowBanner, frame::ExitStep::WriteContext};
   p.NextProgram = "MAINMENU.exe";

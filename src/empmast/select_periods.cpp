@@ -79,4 +79,6 @@ std::string SelectPeriods(std::string_view flags, std::string_view options, int 
   return result;
 }
 
+int SelectPeriodsRow(int fieldRow, int periods) { return std::clamp(fieldRow, 3, 22 - periods); }
+
 }  // namespace payroll::empmast

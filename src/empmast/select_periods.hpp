@@ -13,4 +13,8 @@ namespace payroll::empmast {
 // period, the flags as given after Esc.
 std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col);
 
+// The row, nearest to a field's row, at which the chooser of that many
+// periods stands whole above row 25.
+int SelectPeriodsRow(int fieldRow, int periods);
+
 }  // namespace payroll::empmast

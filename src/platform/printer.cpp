@@ -13,6 +13,7 @@
 #include "platform/paths.hpp"
 #include "platform/settings.hpp"
 #include "text/basic.hpp"
+#include "text/tis620.hpp"
 
 extern char** environ;
 
@@ -161,6 +162,11 @@ int TryDeliverToPrinter(std::string_view bytes) {
 std::string PrinterName() {
   std::string command = PrinterCommand();
   return command.empty() ? CurrentSettings().Raw("printer") : command;
+}
+
+std::string NotPrintedText(int languageFlag) {
+  if (languageFlag == 1) return "NOT PRINTED";
+  return "ไม่ได้พิมพ์"_tis;
 }
 
 }  // namespace payroll::platform

@@ -52,4 +52,8 @@ int TryDeliverToPrinter(std::string_view bytes);
 // The name the handler shows for the printer: the command or the file.
 std::string PrinterName();
 
+// What a caller says when a printout was given up: "ไม่ได้พิมพ์", or
+// "NOT PRINTED" for the language flag 1 (TIS-620).
+std::string NotPrintedText(int languageFlag);
+
 }  // namespace payroll::platform

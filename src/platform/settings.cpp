@@ -32,6 +32,7 @@ const Default kDefaults[] = {
     {"banner", ""},               // a UTF-8 file of the please-wait banner's two 18-line pictures; "" = built in
     {"tax_web_site", "www.rd.go.th"},
     {"menu_english", "0"},        // the menu stand-in starts in English when 1
+    {"salary_password_multiplier", "23"},  // the salary password's stored form: digit x this, rounded
     {"sync_writes", "journal"},   // "journal", "every" or "off": what is synced to the disk
 };
 

@@ -18,6 +18,7 @@
 #include "records/marker.hpp"
 #include "records/user_rights.hpp"
 #include "screens/entry_form.hpp"
+#include "screens/program_screen.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
 
@@ -157,27 +158,13 @@ void LayOutForm(lib::Form& form) {
   }
 }
 
-void DrawScreen(const Texts& t, const frame::FrameState& fs) {
-  auto title = [&](std::size_t i) { return i < fs.TitleTexts.size() ? fs.TitleTexts[i] : std::string(); };
-  platform::Color(15, 6);
-  platform::ClearScreen();
-  lib::ClearWindow(2, 2, 24, 79);
-  PrintAt(2, 1, 0, 7, std::string(80, ' '));
-  PrintAt(2, 1, 0, 7, fs.PeriodFolder);
-  PrintAt(2, 26, 0, 7, title(0));
-  PrintAt(2, 65, 0, 7, title(1));
-  const std::string f1 = title(2);
-  PrintAt(25, 3, 0, 7, f1);
-  PrintAt(25, 3 + static_cast<int>(f1.size()) + 3, 0, 7, title(4));
-  PrintAt(25, 68, 0, 7, title(3));
-  PrintAt(4, (80 - static_cast<int>(t.heading.size())) / 2, 12, 3, t.heading);
+void DrawScreen(const Texts& t) {
+  DrawProgramScreen(t.heading);
   PrintAt(6, 4, 11, 0, t.codeLabel);
   PrintAt(6, 19, 11, 0, "[" + std::string(kCodeLength, ' ') + "] " + t.nameLabel);
   PrintAt(7, 4, 11, 0, t.statusLabel);
   PrintAt(8, 4, 11, 0, t.startLabel);
   PrintAt(8, 45, 11, 0, t.departmentLabel);
-  const std::string company(text::Trim(fs.CompanyLine));
-  PrintAt(3, (78 - static_cast<int>(company.size())) / 2 + 1, 14, 0, " " + company + " ");
   platform::Color(7, 0);
 }
 
@@ -357,7 +344,7 @@ void SelectEmployee(EmployeeSelection& s, const EmployeeSelectionOptions& option
   LayOutForm(form);
   s.personNumber = 0;
   s.status = kSelectionChosen;
-  DrawScreen(t, fs);
+  DrawScreen(t);
   if (text::Trim(s.code).empty()) {
     ShowNoEmployeeNotice(t);
     s.code.clear();

@@ -61,6 +61,20 @@ std::string ChoiceCoding::ValueOf(int number, int optionCount) const {
   return text::ZeroPad(number, digits);
 }
 
+int ChoiceCoding::NumberOf(std::string_view value, const std::vector<std::string>& options) const {
+  const int count = static_cast<int>(options.size());
+  if (!valueIsText) return NumberOf(value, count);
+  for (int k = 1; k <= count; ++k)
+    if (text::RTrim(options[static_cast<std::size_t>(k - 1)]) == text::RTrim(value)) return k;
+  return std::min(zeroOption, count);
+}
+
+std::string ChoiceCoding::ValueOf(int number, const std::vector<std::string>& options) const {
+  const int count = static_cast<int>(options.size());
+  if (!valueIsText) return ValueOf(number, count);
+  return number >= 1 && number <= count ? options[static_cast<std::size_t>(number - 1)] : std::string();
+}
+
 EntryForm::EntryForm(EntryFormLayout layout) : layout_(std::move(layout)) {}
 
 int EntryForm::Add(EntryField field) {
@@ -96,7 +110,7 @@ void EntryForm::Resize(int i, int length) {
 
 int EntryForm::ChoiceNumber(int i) const {
   const EntryField& f = Field(i);
-  return f.coding.NumberOf(Value(i), static_cast<int>(f.options.size()));
+  return f.coding.NumberOf(Value(i), f.options);
 }
 
 std::string EntryForm::ShownText(int i) const {
@@ -106,7 +120,11 @@ std::string EntryForm::ShownText(int i) const {
       if (f.options.empty()) return "";
       std::size_t w = 0;
       for (const auto& o : f.options) w = std::max(w, o.size());
-      return text::PadRight(f.options[static_cast<std::size_t>(ChoiceNumber(i) - 1)], w);
+      const int number = ChoiceNumber(i);
+      if (number < 1) return text::PadRight(f.coding.valueIsText ? Value(i) : std::string(), w);
+      if (f.coding.valueIsText && text::RTrim(f.options[static_cast<std::size_t>(number - 1)]) != text::RTrim(Value(i)))
+        return text::PadRight(Value(i), w);
+      return text::PadRight(f.options[static_cast<std::size_t>(number - 1)], w);
     }
     case FieldMode::Hidden:
       return std::string(static_cast<std::size_t>(std::max(f.length, 0)), '*');
@@ -135,8 +153,9 @@ void EntryForm::DrawField(int i) {
     }
   }
   const std::string shown = ShownText(i);
-  PrintAt(f.row, f.labelColumn > 0 ? f.labelColumn : layout_.labelColumn, layout_.labels, f.label);
-  PrintAt(f.row, f.column - static_cast<int>(open.size()), layout_.labels, open + shown + close);
+  const ColorPair labels = f.labelColors.value_or(layout_.labels);
+  PrintAt(f.row, f.labelColumn > 0 ? f.labelColumn : layout_.labelColumn, labels, f.label);
+  PrintAt(f.row, f.column - static_cast<int>(open.size()), f.frameColors.value_or(labels), open + shown + close);
   PrintAt(f.row, f.column, layout_.values, shown);
   platform::Color(7, 0);
 }
@@ -180,9 +199,12 @@ int EntryForm::RunField(int i, int arrivedWith, bool& edited) {
     case FieldMode::Choice: {
       const int count = static_cast<int>(f.options.size());
       int moved = 0;
-      const int chosen = lib::ChooseOption(f.options, count, ChoiceNumber(i), f.row, f.column, key, moved);
-      if (chosen > 0) {
-        const std::string value = f.coding.ValueOf(chosen, count);
+      const int current = ChoiceNumber(i);
+      const int chosen = lib::ChooseOption(f.options, count, current, f.row, f.column, key, moved);
+      // A choice never reached stays so when it is left with Esc unmoved.
+      const bool unchosen = current < 1 && key == kEsc && moved == 0;
+      if (chosen > 0 && !unchosen) {
+        const std::string value = f.coding.ValueOf(chosen, f.options);
         edited = value != Value(i);
         Value(i) = value;
       }
@@ -235,7 +257,7 @@ EntryFormResult EntryForm::Edit(EntryFormPage& page, int first) {
     // A value typed or chosen counts as a change whatever key follows.
     if (edited) changed = true;
     if (key == kEsc) {
-      if (layout_.escape == EscapeRule::EndAtOnce || !changed) return {false, kEsc};
+      if (Field(i).escape.value_or(layout_.escape) == EscapeRule::EndAtOnce || !changed) return {false, kEsc};
       const int answer = lib::AskSaveChoice();
       if (answer == 2) return {false, kEsc};
       if (answer == 1) {

@@ -35,20 +35,33 @@ enum class InputLanguage { AsItIs, English, Thai };
 // The value of a choice field and the number of its option.
 struct ChoiceCoding {
   // The option shown for a value that gives no option number (0, or a
-  // number past the options).
+  // number past the options). 0: none; the field shows blanks and keeps
+  // its value until an option is chosen (a choice never reached).
   int zeroOption = 1;
   // The last option stands for the value 0 and is stored as "0".
   bool lastIsZero = false;
   // The digits of a stored number ("01" for 2).
   int digits = 1;
+  // The value is the option's own text (a list of codes); a value that is
+  // no option is shown as it is.
+  bool valueIsText = false;
 
   int NumberOf(std::string_view value, int optionCount) const;
   std::string ValueOf(int number, int optionCount) const;
+  // The text-valued forms, given the options.
+  int NumberOf(std::string_view value, const std::vector<std::string>& options) const;
+  std::string ValueOf(int number, const std::vector<std::string>& options) const;
 };
 
 struct ColorPair {
   int foreground = 7;
   int background = 0;
+};
+
+// What Esc does.
+enum class EscapeRule {
+  AskToSave,  // when something was changed: save, do not save, go on editing
+  EndAtOnce,  // the screen ends with key 27; the values stay as they are
 };
 
 // One row of the table. The value lives in the form (EntryForm::Value).
@@ -70,16 +83,15 @@ struct EntryField {
   std::string frameOpen, frameClose;
   // Overrides the mode the letter gives.
   std::optional<FieldMode> mode;
+  // The colour of the label, and of the frame (unset: the label's); unset
+  // takes the form's.
+  std::optional<ColorPair> labelColors, frameColors;
+  // What Esc does on this field; unset takes the form's rule.
+  std::optional<EscapeRule> escape;
 };
 
 struct FormBox {
   int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-// What Esc does.
-enum class EscapeRule {
-  AskToSave,  // when something was changed: save, do not save, go on editing
-  EndAtOnce,  // the screen ends with key 27; the values stay as they are
 };
 
 // What F1 does.

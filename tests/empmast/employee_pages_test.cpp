@@ -66,14 +66,15 @@ TEST_F(PagesTest, EscOnTheSpinnerGoesBackToTheSelectionWithTheNextEmployee) {
   EXPECT_TRUE(ChangedSince(before).empty());
 }
 
-TEST_F(PagesTest, TheSalaryTabSaysItIsNotBuiltYetAndF1ShowsThePagesHelp) {
+TEST_F(PagesTest, TheSalaryTabOpensTheSalaryPageAndF1ShowsThePagesHelp) {
   const auto before = Tree();
   h.Keys("{Enter} {Right} {Enter}");
+  ExpectCells(11, 5, "┌บันทึกประวัติ<SALARY>   ***", "the salary page");
+  h.Keys("{Esc}");
   ExpectCells(10, 32, "<SALARY>", "back on the spinner");
   h.Keys("{Right} {F1}");
   ExpectCells(5, 8, "INSURANCE AND TAX PAGE", "help topic 21");
   EXPECT_EQ(Run("{Esc}" + kLeave), "MAINMENU.exe");
-  EXPECT_EQ(FramesShowing("NOT BUILT YET"), 1);
   EXPECT_TRUE(ChangedSince(before).empty());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "empmast/empmast_program.hpp"
+#include "lib/file_error_handlers.hpp"
 #include "lib/user_context.hpp"
 #include "platform/errors.hpp"
 #include "platform/process.hpp"
@@ -28,6 +29,8 @@ inline const std::string kPayFile = "MASTER/P!Pay.DAT";
 inline const std::string kYearFile = "MASTER/P!MperY.DAT";
 inline const std::string kMonthFile = "Y2547M05/P!Month.05";
 inline const std::string kPayGroupFile = "Y2547M05/P!IdPay.DAT";
+inline const std::string kBankFile = "MASTER/P!IdBank.DAT";
+inline const std::string kSystemFile = "Y2547M05/P!System.SYS";
 
 // The keys that open a page of an employee from the selection: the code,
 // the page on the tab spinner (it starts on page 1).
@@ -60,13 +63,16 @@ class EmpmastTest : public SampleCompanyTest {
   void SetUp() override {
     SampleCompanyTest::SetUp();
     h.clock.SetToday({2004, 5, 20});
+    // The program-wide count of file-in-use errors starts afresh, as in a
+    // program just started.
+    lib::LockRetryCount() = 0;
   }
 
-  // Runs EMPMAST for the user in the language on the keys; returns the
-  // program it hands over to ("" when it ended otherwise).
-  std::string Run(const std::string& script, int user = 1, int languageFlag = 1) {
+  // Runs EMPMAST for the user in the language on the keys, from the menu
+  // code; returns the program it hands over to ("" when it ended otherwise).
+  std::string Run(const std::string& script, int user = 1, int languageFlag = 1, std::int32_t menuCode = 1040000) {
     lib::UserContext c;
-    c.MenuCode = 1040000;
+    c.MenuCode = menuCode;
     c.UserCode = user == 3 ? "NID" : user == 2 ? "SOM" : "ADM";
     c.UserNumber = static_cast<std::int16_t>(user);
     c.RoundingSetting = "1";
