@@ -76,15 +76,9 @@ void DrawItemHeadings(ItemClass c, int incomes, int deductions) {
   } else {
     heading = regular ? "<***ประจำ***>"_tis.str() : "<***ไม่ประจำ***>"_tis.str();
   }
-  lib::SetScreenColor(10, 5);
-  platform::Locate(first - 2, regular ? 35 : 34);
-  platform::Print(heading);
-  lib::SetScreenColor(10, 0);
-  platform::Locate(first - 1, 8);
-  platform::Print(English() ? std::string("IN:-") : "รับ:-"_tis.str());
-  platform::Locate(first - 1, 48);
-  platform::Print(English() ? std::string("OUT:-") : "จ่าย:-"_tis.str());
-  platform::Color(7, 0);
+  lib::PrintInColor(first - 2, regular ? 35 : 34, 10, 5, heading);
+  lib::PrintInColor(first - 1, 8, 10, 0, English() ? std::string("IN:-") : "รับ:-"_tis.str());
+  lib::PrintInColor(first - 1, 48, 10, 0, English() ? std::string("OUT:-") : "จ่าย:-"_tis.str());
 }
 
 // The pop-up of the items: from three rows above the first item to row 24.
@@ -139,10 +133,7 @@ void ShowItemNotice(int row, int col, std::string_view text) {
   lib::SavedCells saved;
   lib::SaveRestoreScreenRow(row, col, static_cast<int>(text.size()) - 1, 0, saved);
   console.Beep();
-  lib::SetScreenColor(8, 7);
-  platform::Locate(row, col);
-  platform::Print(text);
-  platform::Color(7, 0);
+  lib::PrintInColor(row, col, 8, 7, text);
   (void)console.ReadKey();
   console.Beep();
   lib::SaveRestoreScreenRow(row, col, static_cast<int>(text.size()) - 1, 1, saved);

@@ -47,16 +47,11 @@ constexpr int kF3 = keys::kExtendedBase + keys::F(3);
 constexpr int kF5 = keys::kExtendedBase + keys::F(5);
 constexpr int kLineEnd = 75;  // the box's right edge
 
-void PrintAt(int row, int col, int fg, int bg, std::string_view text) {
-  lib::SetScreenColor(fg, bg);
-  platform::Locate(row, col);
-  platform::Print(text);
-  platform::Color(7, 0);
-}
+using lib::PrintInColor;
 // Blanks from the column to the box's edge, then shows the text there.
 void ShowToLineEnd(int row, int col, std::string_view text) {
-  PrintAt(row, col, 7, 0, std::string(static_cast<std::size_t>(kLineEnd - col), ' '));
-  PrintAt(row, col, 7, 0, text);
+  PrintInColor(row, col, 7, 0, std::string(static_cast<std::size_t>(kLineEnd - col), ' '));
+  PrintInColor(row, col, 7, 0, text);
 }
 
 // The bank of a branch as the salary page names it, by its bank number.
@@ -142,7 +137,7 @@ class SalaryPage : public EmployeePage {
   void DrawExtras(EntryForm& form) override {
     DrawGroupName(form);
     ShowToLineEnd(14, 28, " " + records::EmploymentDatesText(person_, frame::CurrentFrame().WorkDate));
-    PrintAt(15, 28, 7, 0, " ");
+    PrintInColor(15, 28, 7, 0, " ");
     DrawBankName(FindBranch(form.Value(kBank)));
   }
 
@@ -164,7 +159,7 @@ class SalaryPage : public EmployeePage {
     if (!cash) return FieldMove::Next();
     form.Value(kBank) = "...";
     const std::string paid = English() ? std::string("PAID IN CASH") : "จ่ายเป็นเงินสด"_tis.str();
-    PrintAt(16, 25, 12, 0, "<...}");
+    PrintInColor(16, 25, 12, 0, "<...}");
     ShowToLineEnd(16, 30, "  " + paid);
     return FieldMove::GoTo(arrivedWith == keys::kUp ? kResignMidYear : kAccount);
   }
@@ -272,7 +267,7 @@ class SalaryPage : public EmployeePage {
   void DrawGroupName(const EntryForm& form) const {
     const auto groups = Groups();
     const int k = FindInUse(groups, form.Value(kGroup));
-    PrintAt(13, 29, 7, 0, " " + (k >= 0 ? groups[static_cast<std::size_t>(k)].PayGroupName.str() : std::string(20, ' ')));
+    PrintInColor(13, 29, 7, 0, " " + (k >= 0 ? groups[static_cast<std::size_t>(k)].PayGroupName.str() : std::string(20, ' ')));
   }
   void DrawBankName(const std::optional<BankBranchRecord>& branch) const {
     ShowToLineEnd(16, 31, branch ? BankName(branch->BankGroup % 100, lang_) + branch->BranchName.str() : "");
@@ -294,9 +289,9 @@ class SalaryPage : public EmployeePage {
 constexpr int kHintRow = 25, kHintColumn = 23;
 
 void ShowPasswordHint(int languageFlag) {
-  PrintAt(kHintRow, kHintColumn, 0, 7, languageFlag != 0 ? std::string(" F3 = PASSWORD ") : " F3 = รหัสผ่าน "_tis.str());
+  PrintInColor(kHintRow, kHintColumn, 0, 7, languageFlag != 0 ? std::string(" F3 = PASSWORD ") : " F3 = รหัสผ่าน "_tis.str());
 }
-void ClearPasswordHint() { PrintAt(kHintRow, kHintColumn, 15, 6, std::string(20, ' ')); }
+void ClearPasswordHint() { PrintInColor(kHintRow, kHintColumn, 15, 6, std::string(20, ' ')); }
 
 class AmountsPage : public screens::EntryFormPage {
  public:
@@ -401,7 +396,7 @@ void EditSalaryAmounts(PayrollRecord& record, std::int32_t personNumber, int f, 
   }
   lib::PushScreenRect(18, 6, 23, 76);
   lib::SaveRestoreScreenBox(18, 6, 23, 76, "iB");
-  PrintAt(18, 7, 10, 0, lang != 0 ? std::string("EMPLOYEE AMOUNTS  ***") : "ยอดเงินรับจ่ายของพนักงาน  ***"_tis.str());
+  PrintInColor(18, 7, 10, 0, lang != 0 ? std::string("EMPLOYEE AMOUNTS  ***") : "ยอดเงินรับจ่ายของพนักงาน  ***"_tis.str());
   if (state == 1) ShowPasswordHint(lang);
 
   AmountsPage page(record, personNumber, f, g, state, counts);

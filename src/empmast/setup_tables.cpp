@@ -61,12 +61,7 @@ std::string ChoiceText(const std::vector<std::string>& options, std::string_view
   return k >= 1 ? options[static_cast<std::size_t>(k - 1)] : std::string();
 }
 
-void PrintAt(int row, int col, int fg, int bg, std::string_view text) {
-  lib::SetScreenColor(fg, bg);
-  platform::Locate(row, col);
-  platform::Print(text);
-  platform::Color(7, 0);
-}
+using lib::PrintInColor;
 
 // What the listing shows and prints: the heads and one line a record in
 // use, each text at its column (from 1, on paper; the screen puts column 1
@@ -172,6 +167,17 @@ class TablePage : public screens::EntryFormPage {
       r.InUse = "";
       return CurrentFiles().Put(n_, k + 1, records::Encode(r));
     });
+  }
+  // The listing of the records in use, in file order, one line a record.
+  template <class R, class LineOf>
+  Listing ListTable(std::string title, std::vector<int> columns, std::vector<std::string> heads,
+                    LineOf lineOf) const {
+    Listing l{std::move(title), std::move(columns), std::move(heads), {}};
+    std::vector<R> records;
+    static_cast<void>(ReadTable(n_, records));  // what was read is listed
+    for (const R& r : records)
+      if (InUse(r)) l.lines.push_back(lineOf(r));
+    return l;
   }
   // The loaded record, or the new one, takes the code.
   template <class R>
@@ -324,24 +330,17 @@ class PayGroupTable : public TablePage {
   Outcome Free() override { return FreeLoaded<PayGroupRecord>(); }
 
   Listing List() const override {
-    Listing l;
-    l.printTitle = English() ? std::string("PAY GROUPS") : "รายละเอียดกลุ่มการจ่าย"_tis.str();
-    l.columns = {1, 14, 36, 52};
-    if (English()) {
-      l.heads = {"CODE", "DETAIL", "INS. TERM", "FUND TERM"};
-    } else {
-      // The two period heads without their common "งวดที่".
-      l.heads = {"รหัสการจ่าย"_tis, "รายละเอียด"_tis, text::Mid("งวดที่หักประกันสังคม"_tis, 7),
-                 text::Mid("งวดที่หักกองทุนสำรองฯ"_tis, 7)};
-    }
-    std::vector<PayGroupRecord> groups;
-    static_cast<void>(ReadTable(n_, groups));
-    for (const PayGroupRecord& g : groups) {
-      if (!InUse(g)) continue;
-      l.lines.push_back({g.PayGroupCode.str(), g.PayGroupName.str(), ChoiceText(PeriodTexts(), g.SocSecPeriod.view()),
-                         ChoiceText(PeriodTexts(), g.FundPeriod.view())});
-    }
-    return l;
+    std::vector<std::string> heads{"CODE", "DETAIL", "INS. TERM", "FUND TERM"};
+    // In Thai the two period heads lose their common "งวดที่".
+    if (!English())
+      heads = {"รหัสการจ่าย"_tis, "รายละเอียด"_tis, text::Mid("งวดที่หักประกันสังคม"_tis, 7),
+               text::Mid("งวดที่หักกองทุนสำรองฯ"_tis, 7)};
+    const std::string title = English() ? std::string("PAY GROUPS") : "รายละเอียดกลุ่มการจ่าย"_tis.str();
+    return ListTable<PayGroupRecord>(title, {1, 14, 36, 52}, heads, [this](const PayGroupRecord& g) {
+      return std::vector<std::string>{g.PayGroupCode.str(), g.PayGroupName.str(),
+                                      ChoiceText(PeriodTexts(), g.SocSecPeriod.view()),
+                                      ChoiceText(PeriodTexts(), g.FundPeriod.view())};
+    });
   }
 
  protected:
@@ -543,23 +542,14 @@ class BankTable : public TablePage {
   Outcome Free() override { return FreeLoaded<BankBranchRecord>(); }
 
   Listing List() const override {
-    Listing l;
-    l.printTitle = English() ? std::string("BANK DETAILS") : "รายละเอียดธนาคาร"_tis.str();
-    l.columns = {1, 13, 32, 39};
-    if (English()) {
-      l.heads = {"CODE", "BANK", "BRANCH", "BRANCH NAME"};
-    } else {
-      // The branch group's head without its "กลุ่ม".
-      l.heads = {"รหัสธนาคาร"_tis, "กลุ่มธนาคาร"_tis, text::Mid("กลุ่มสาขา"_tis, 6), "ชื่อสาขา"_tis};
-    }
-    std::vector<BankBranchRecord> branches;
-    static_cast<void>(ReadTable(n_, branches));
-    for (const BankBranchRecord& b : branches) {
-      if (!InUse(b)) continue;
-      const std::string group = std::to_string(b.BankGroup / 100);
-      l.lines.push_back({b.BranchCode.str(), BankChoiceText(b.BankGroup % 100, lang_), group, b.BranchName.str()});
-    }
-    return l;
+    std::vector<std::string> heads{"CODE", "BANK", "BRANCH", "BRANCH NAME"};
+    // In Thai the branch group's head loses its "กลุ่ม".
+    if (!English()) heads = {"รหัสธนาคาร"_tis, "กลุ่มธนาคาร"_tis, text::Mid("กลุ่มสาขา"_tis, 6), "ชื่อสาขา"_tis};
+    const std::string title = English() ? std::string("BANK DETAILS") : "รายละเอียดธนาคาร"_tis.str();
+    return ListTable<BankBranchRecord>(title, {1, 13, 32, 39}, heads, [this](const BankBranchRecord& b) {
+      return std::vector<std::string>{b.BranchCode.str(), BankChoiceText(b.BankGroup % 100, lang_),
+                                      std::to_string(b.BankGroup / 100), b.BranchName.str()};
+    });
   }
 
  protected:
@@ -593,7 +583,7 @@ void ShowListing(const Listing& l, int languageFlag) {
   auto& console = platform::CurrentConsole();
   lib::SaveRestoreScreenBox(kTop, kLeft, kBottom, kRight, "I");
   auto show = [&](int row, const std::vector<std::string>& texts, int fg) {
-    for (std::size_t k = 0; k < texts.size(); ++k) PrintAt(row, kLeft + 1 + l.columns[k], fg, 0, texts[k]);
+    for (std::size_t k = 0; k < texts.size(); ++k) PrintInColor(row, kLeft + 1 + l.columns[k], fg, 0, texts[k]);
   };
   show(kFirstLine - 1, l.heads, 10);
   int row = kFirstLine;
@@ -611,7 +601,7 @@ void ShowListing(const Listing& l, int languageFlag) {
     show(row++, line, 7);
   }
   if (!stopped) {
-    PrintAt(24, 30, 7, 0, languageFlag != 0 ? std::string("<      END OF THE LIST  >") : "<      หมดข้อมูลที่แสดง  >"_tis.str());
+    PrintInColor(24, 30, 7, 0, languageFlag != 0 ? std::string("<      END OF THE LIST  >") : "<      หมดข้อมูลที่แสดง  >"_tis.str());
     static_cast<void>(console.ReadKey());
   }
   lib::SaveRestoreScreenBox(kTop, kLeft, kBottom, kRight, "O");
@@ -636,14 +626,14 @@ void RunListing(const TablePage& page, int languageFlag) {
   const std::string ask = languageFlag != 0 ? std::string(" PRINT <P>  SCREEN <S>     ")
                                             : " ออกรายงานกระดาษสั้น <P>  ออกจอภาพ <S>     "_tis.str();
   const int row = page.LastRow() + 1;
-  PrintAt(row, 18, 7, 0, ask);
+  PrintInColor(row, 18, 7, 0, ask);
   int position = 0;
   {
     lib::KeyboardSwitch english(2, 0);
     std::string key;
     lib::WaitForKeyIn("PS", position, key);
   }
-  PrintAt(row, 18, 7, 0, std::string(ask.size(), ' '));
+  PrintInColor(row, 18, 7, 0, std::string(ask.size(), ' '));
   if (position == 1) {
     if (!platform::Ok(PrintListing(page.List()))) lib::FlashMessage(row, 18, platform::NotPrintedText(languageFlag));
   } else if (position == 2) {
@@ -687,8 +677,8 @@ std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumb
   }
   const int bottom = page->LastRow() + 2;
   lib::SaveRestoreScreenBox(kBoxTop, kBoxLeft, bottom, kBoxRight, "I");
-  PrintAt(kBoxTop, kBoxLeft, 10, 0, page->Heading());
-  if (page->Full()) PrintAt(kBoxTop, kBoxLeft + 2, 10, 0, page->FullText());
+  PrintInColor(kBoxTop, kBoxLeft, 10, 0, page->Heading());
+  if (page->Full()) PrintInColor(kBoxTop, kBoxLeft + 2, 10, 0, page->FullText());
 
   screens::EntryFormLayout layout;
   layout.labelColumn = kLabelColumn;

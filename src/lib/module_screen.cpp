@@ -85,6 +85,13 @@ void SetScreenColor(int f, int b) {
   platform::Color(f, b);
 }
 
+void PrintInColor(int row, int col, int foreground, int background, std::string_view text) {
+  SetScreenColor(foreground, background);
+  platform::Locate(row, col);
+  platform::Print(text);
+  platform::Color(7, 0);
+}
+
 std::string NumberToFlags(std::int16_t number, int width) {
   if (width <= 0) return {};
   std::string bits = text::Str(number);

@@ -19,6 +19,9 @@ namespace payroll::lib {
 // foreground on by one; display mode 0 turns the dark pairs into 0 on 7;
 // display mode 2 is always 7 on 0.
 void SetScreenColor(int foreground, int background);
+// The text at (row, col) in that colour (through SetScreenColor); the
+// colour is 7 on 0 afterwards.
+void PrintInColor(int row, int col, int foreground, int background, std::string_view text);
 
 // The free string space minus the need; when the space is not above the
 // need, shows "No Memory" at row 4, column 5, beeps four times and waits for

@@ -24,9 +24,7 @@ constexpr int kUp = keys::kUp;
 constexpr int kF1 = keys::kExtendedBase + keys::kF1;
 
 void PrintAt(int row, int col, ColorPair colour, std::string_view text) {
-  lib::SetScreenColor(colour.foreground, colour.background);
-  platform::Locate(row, col);
-  platform::Print(text);
+  lib::PrintInColor(row, col, colour.foreground, colour.background, text);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs scripts/demo.sh on the built programs inside tmux: the bank list
-# over the Thai menu, the employee pages in Thai with a Thai address typed,
-# then every menu item in English, and leaves with Esc; then starts it again
+# over the Thai menu, the employee pages in Thai with a Thai address typed
+# and the salary page with its amounts, then every menu item in English
+# (EMPMAST's two tables with a record loaded), and leaves with Esc; then starts it again
 # on the company it made: kept, made anew after the second confirmation,
 # and refused while the folder holds a file of the user's.
 set -euo pipefail
@@ -47,6 +48,14 @@ leave() {  # name
   pane | grep -qF "BEFORE-THE-DEMO" || { echo "FAILED: $1: the shell's screen did not come back"; pane; exit 1; }
 }
 
+# Esc on an entry screen and "do not save" at its question.
+leave_unsaved() {
+  tmx send-keys -t demo Escape
+  wait_for "ไม่ต้องการ"
+  tmx send-keys -t demo Right
+  tmx send-keys -t demo Enter
+}
+
 # The character shown at a terminal column (from 0) of a line: Thai marks
 # take no column of their own.
 at_column() {
@@ -90,13 +99,21 @@ wait_for "ที่อยู่(อังกฤษ)"
 wait_for "บัตรประชาชน"
 tmx send-keys -t demo -l "ถนนสุขุมวิท"
 wait_for "[ถนนสุขุมวิท"
-tmx send-keys -t demo Escape
-wait_for "ไม่ต้องการ"
-tmx send-keys -t demo Right
-tmx send-keys -t demo Enter
-# The page closes; Esc on the spinner, then Esc on the selection: back in
-# the menu.
+leave_unsaved
+# The page closes. The salary page, with the branch's Thai bank name, and
+# its amounts (user 1 is not asked for the password); nothing saved.
 wait_gone "ที่อยู่(ไทย)"
+tmx send-keys -t demo Right Enter
+wait_for "บันทึกยอดเงิน"
+wait_for "ธ.กรุงเทพ สีลม"
+tmx send-keys -t demo Enter Enter Enter Enter Enter F5
+wait_for "ยอดเงินรับจ่ายของพนักงาน"
+wait_for "F3 = รหัสผ่าน"
+tmx send-keys -t demo Escape
+wait_gone "ยอดเงินรับจ่ายของพนักงาน"
+leave_unsaved
+wait_gone "บันทึกยอดเงิน"
+# Esc on the spinner, then Esc on the selection: back in the menu.
 tmx send-keys -t demo Escape
 wait_for "[002      ]"
 tmx send-keys -t demo Escape
@@ -116,6 +133,25 @@ for i in "${!items[@]}"; do
   if [ "$code" = 1040000 ]; then
     # The employee selection; its Esc hands back to the menu.
     wait_for "DETAIL EMPLOYEES NAME"
+    tmx send-keys -t demo Escape
+  fi
+  if [ "$code" = 4010700 ] || [ "$code" = 4010800 ]; then
+    # The table's editor: a record loaded by its code and left unsaved,
+    # then Esc on the empty code hands back to the menu.
+    if [ "$code" = 4010700 ]; then
+      wait_for "PAY GROUP DETAIL"
+      tmx send-keys -t demo -l "01"
+      tmx send-keys -t demo Enter
+      wait_for "พนักงานรายเดือน"
+      wait_for "{+++"
+    else
+      wait_for "BANK DETAIL"
+      tmx send-keys -t demo -l "001"
+      tmx send-keys -t demo Enter
+      wait_for "สีลม"
+    fi
+    leave_unsaved
+    wait_for "[.."
     tmx send-keys -t demo Escape
   fi
   if [ "$code" = 3050200 ]; then

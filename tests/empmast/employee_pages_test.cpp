@@ -445,13 +445,7 @@ TEST_F(PagesTest, TheFlagFieldIsAsWideAsThePaymentsOfTheGroup) {
 
 class LockedTest : public PagesTest {
  protected:
-  // Another workstation holds record k of a file.
-  void HeldElsewhere(const std::string& dosPath, int length, long k) {
-    ASSERT_EQ(other.TryOpen(1, dosPath, platform::FileMode::Random, length), 0);
-    ASSERT_EQ(other.TryLock(1, k, k), 0);
-  }
   int Flashes() const { return FramesShowing("Please Wait"); }
-  platform::Files other;
 };
 
 TEST_F(LockedTest, APersonRecordHeldElsewhereKeepsTheSpinnerClosed) {

@@ -13,6 +13,7 @@
 #include "empmast/empmast_program.hpp"
 #include "lib/file_error_handlers.hpp"
 #include "lib/user_context.hpp"
+#include "platform/files.hpp"
 #include "platform/errors.hpp"
 #include "platform/process.hpp"
 #include "records/pay_records.hpp"
@@ -107,12 +108,19 @@ class EmpmastTest : public SampleCompanyTest {
     PutRecordBytes(kRollFile, PersonNumberOf(code), bytes);
   }
   int FramesShowing(const std::string& utf8) const { return static_cast<int>(h.frames.FramesShowing(utf8).size()); }
+  // Another workstation holds record k of a file (a DOS name from PROG).
+  void HeldElsewhere(const std::string& dosPath, int length, long k) {
+    ASSERT_EQ(other.TryOpen(1, dosPath, platform::FileMode::Random, length), 0);
+    ASSERT_EQ(other.TryLock(1, k, k), 0);
+  }
   // A check of the screen while the next key is read.
   void ExpectCells(int row, int col, const std::string& utf8, const char* what) {
     h.Check([this, row, col, utf8, what] {
       EXPECT_EQ(Cells(h.screen(), row, col, CountCells(utf8)), utf8) << what;
     });
   }
+
+  platform::Files other;  // the other workstation
 
  private:
   // The cells a UTF-8 text takes: one per character (TIS-620 byte).

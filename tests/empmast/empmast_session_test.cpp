@@ -113,10 +113,7 @@ TEST_F(SessionTest, TheEscPathsLeaveEveryFileAsItWas) {
 }
 
 TEST_F(SessionTest, ARecordLockedByAnotherWorkstationKeepsThePageClosed) {
-  platform::Files other;
-  ASSERT_EQ(other.TryOpen(1, "..\\MASTER\\P!Roll.DAT", platform::FileMode::Random, PayrollRecord::kLength), 0);
-  const long n = PersonNumberOf("003");
-  ASSERT_EQ(other.TryLock(1, n, n), 0);
+  HeldElsewhere("..\\MASTER\\P!Roll.DAT", PayrollRecord::kLength, PersonNumberOf("003"));
   const auto before = Tree();
   ASSERT_EQ(Session("\"003\" {Enter} {Right} {Right} {Enter} {Esc} {Esc} {Esc}"), 0);
   EXPECT_EQ(NextProgram(), "MAINMENU.exe");

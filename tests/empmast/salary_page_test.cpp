@@ -221,10 +221,7 @@ TEST_F(SalaryTest, APageSavedOnARecordNeverBuiltWritesTheBlankRecordWithItsField
 }
 
 TEST_F(SalaryTest, ARecordHeldElsewhereKeepsThePageClosed) {
-  platform::Files other;
-  ASSERT_EQ(other.TryOpen(1, "..\\MASTER\\P!Roll.DAT", platform::FileMode::Random, PayrollRecord::kLength), 0);
-  const long n = PersonNumberOf("013");
-  ASSERT_EQ(other.TryLock(1, n, n), 0);
+  HeldElsewhere("..\\MASTER\\P!Roll.DAT", PayrollRecord::kLength, PersonNumberOf("013"));
   const auto before = Tree();
   EXPECT_EQ(Run(OpenPage("013", 2) + "{Esc}" + kLeave), "MAINMENU.exe");
   EXPECT_EQ(FramesShowing("PAY GROUP"), 0);

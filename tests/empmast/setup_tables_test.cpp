@@ -258,14 +258,8 @@ TEST_F(TablesTest, ItemCountsThatDoNotFitOrAreZeroOpenNoItems) {
 // ---------------------------------------------------------------------------
 // Another workstation
 
-class TableLockTest : public TablesTest {
- protected:
-  platform::Files other;
-};
-
-TEST_F(TableLockTest, ATableHeldElsewhereLeavesItAsItWasAndSaysNotSaved) {
-  ASSERT_EQ(other.TryOpen(1, "..\\Y2547M05\\P!IdPay.DAT", platform::FileMode::Random, kGroup), 0);
-  ASSERT_EQ(other.TryLock(1, 2, 2), 0);
+TEST_F(TablesTest, ATableHeldElsewhereLeavesItAsItWasAndSaysNotSaved) {
+  HeldElsewhere("..\\Y2547M05\\P!IdPay.DAT", kGroup, 2);
   const auto before = Tree();
   h.Keys(NewGroupKeys("B1", "LATE"));
   h.Check([this] {
@@ -279,7 +273,7 @@ TEST_F(TableLockTest, ATableHeldElsewhereLeavesItAsItWasAndSaysNotSaved) {
   EXPECT_TRUE(ChangedSince(before).empty());
 }
 
-TEST_F(TableLockTest, AGroupAddedElsewhereBetweenLoadAndSaveSurvives) {
+TEST_F(TablesTest, AGroupAddedElsewhereBetweenLoadAndSaveSurvives) {
   const std::string sample = dir.Read(kPayGroupFile);
   const std::string added = GroupBytes::FirstOptions("Z9", "ELSEWHERE").Bytes();
   std::string group1 = sample.substr(0, kGroup);

@@ -47,6 +47,17 @@ TEST(ChoiceCodingTest, ValueToOptionAndBack) {
   }
 }
 
+TEST(ChoiceCodingTest, ACodeListAndAChoiceNeverReached) {
+  const std::vector<std::string> codes{"01", "02", "A1"};
+  const ChoiceCoding byText{1, false, 1, true};
+  EXPECT_EQ(byText.NumberOf("A1", codes), 3);
+  EXPECT_EQ(byText.ValueOf(2, codes), "02");
+  EXPECT_EQ(byText.NumberOf("99", codes), 1);  // no such code: the list starts at the first
+  const ChoiceCoding unchosen{0, false, 1};
+  EXPECT_EQ(unchosen.NumberOf(" ", 3), 0);
+  EXPECT_EQ(unchosen.NumberOf("2", 3), 2);
+}
+
 // A screen's hooks, each replaceable by the test.
 class Hooks : public screens::EntryFormPage {
  public:
@@ -153,6 +164,34 @@ TEST_F(EntryFormTest, KeyLoop) {
     EXPECT_EQ(form.Value(1), c.first) << c.name;
     EXPECT_EQ(form.Value(2), c.kind) << c.name;
   }
+}
+
+TEST_F(EntryFormTest, AChoiceNeverReachedShowsBlanksAndACodeNotListedShowsItself) {
+  EntryForm form;
+  EntryField choice;
+  choice.row = 5, choice.column = 20, choice.length = 1, choice.letter = 'C', choice.label = "KIND";
+  choice.options = {"ONE", "TWO"};
+  choice.coding = ChoiceCoding{0, false, 1};
+  form.Add(choice);
+  EntryField code = choice;
+  code.row = 6, code.label = "CODE", code.options = {"01", "02"}, code.coding = ChoiceCoding{1, false, 1, true};
+  code.escape = screens::EscapeRule::EndAtOnce;
+  form.Add(code);
+  form.Value(2) = "77";
+  Hooks hooks;
+  form.Draw(hooks);
+  EXPECT_EQ(Cells(h.screen(), 5, 19, 5), "<   >");
+  EXPECT_EQ(Cells(h.screen(), 6, 19, 4), "<77>");
+  // Esc on the unmoved choice keeps it blank; the code's own Esc rule ends
+  // at once, without the save question.
+  auto r = Edit(form, hooks, "{Esc}");
+  EXPECT_EQ(form.Value(1), " ");
+  EXPECT_FALSE(r.save);
+  r = Edit(form, hooks, "{Enter} {Right} {Esc}");
+  EXPECT_EQ(form.Value(1), "1");
+  EXPECT_EQ(form.Value(2), "02");
+  EXPECT_FALSE(r.save);
+  EXPECT_EQ(r.key, 27);
 }
 
 TEST_F(EntryFormTest, AFailedCheckKeepsTheFieldAndAnUncheckedValueIsCheckedBeforeSaving) {
