@@ -54,6 +54,17 @@ void ShowToLineEnd(int row, int col, std::string_view text) {
   PrintInColor(row, col, 7, 0, text);
 }
 
+// The table editor leaves its box blank: the rows it covers are kept and
+// put back when it returns, then the page is drawn again.
+std::string EditTableOverPage(std::string_view code, SetupTable table, int fileNumber) {
+  constexpr int kFirstRow = 8, kLastRow = 24;
+  std::vector<lib::SavedCells> rows(kLastRow - kFirstRow + 1);
+  for (int r = kFirstRow; r <= kLastRow; ++r) lib::SaveRestoreScreenRow(r, 1, 79, 0, rows[r - kFirstRow]);
+  std::string ended = EditSetupTable(code, table, fileNumber);
+  for (int r = kFirstRow; r <= kLastRow; ++r) lib::SaveRestoreScreenRow(r, 1, 79, 1, rows[r - kFirstRow]);
+  return ended;
+}
+
 // The bank of a branch as the salary page names it, by its bank number.
 std::string BankName(int bank, int languageFlag) {
   if (languageFlag != 0) return (bank >= 1 && bank <= 15 ? BankCode(bank) : std::string("OTHER")) + " ";
@@ -194,7 +205,7 @@ class SalaryPage : public EmployeePage {
  private:
   FieldMove OnGroup(EntryForm& form, int key) {
     if (key == kF5) {
-      form.Value(kGroup) = EditSetupTable(form.Value(kGroup), SetupTable::PayGroups, f_ + 10);
+      form.Value(kGroup) = EditTableOverPage(form.Value(kGroup), SetupTable::PayGroups, f_ + 10);
       const std::vector<PayGroupRecord> groups = Groups();
       SetGroupOptions(form, groups);
       SetPeriodOptions(form, groups);
@@ -213,7 +224,7 @@ class SalaryPage : public EmployeePage {
     const bool cash = text::RTrim(form.Value(kBank)) == "...";
     if (key == keys::kUp) return FieldMove::Next();
     if (key == kF5 || (!branch && !cash)) {
-      form.Value(kBank) = EditSetupTable(form.Value(kBank), SetupTable::Banks, f_ + 10);
+      form.Value(kBank) = EditTableOverPage(form.Value(kBank), SetupTable::Banks, f_ + 10);
       form.Draw(*this);
       return FieldMove::Stay();
     }

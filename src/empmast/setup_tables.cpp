@@ -676,7 +676,9 @@ std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumb
     return std::string(code);
   }
   const int bottom = page->LastRow() + 2;
-  lib::SaveRestoreScreenBox(kBoxTop, kBoxLeft, bottom, kBoxRight, "I");
+  // The box is drawn over what stands there, not saved: the callers draw
+  // their screens again (the save area keeps room for help and pop-ups).
+  lib::SaveRestoreScreenBox(kBoxTop, kBoxLeft, bottom, kBoxRight, "iB");
   PrintInColor(kBoxTop, kBoxLeft, 10, 0, page->Heading());
   if (page->Full()) PrintInColor(kBoxTop, kBoxLeft + 2, 10, 0, page->FullText());
 
@@ -710,7 +712,7 @@ std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumb
     ended = entered.empty() || entered == marker ? marker : form.Value(1);
     break;
   }
-  lib::SaveRestoreScreenBox(kBoxTop, kBoxLeft, bottom, kBoxRight, "O");
+  lib::SaveRestoreScreenBox(kBoxTop, kBoxLeft, bottom, kBoxRight, "oB");
   closeFiles();
   return ended;
 }

@@ -39,7 +39,7 @@ void RunPayTableSetup(int mode);
 std::string NoCodeMarker(SetupTable table);
 
 // Edits one record of the table on files fileNumber, + 1 and + 2, starting
-// with code in the code field. Returns the code it ended with: the marker
+// with code in the code field, in a box from row 8 that it leaves blank. Returns the code it ended with: the marker
 // when the code field was left with Esc before a code was entered (or the
 // table could not be read), otherwise the code entered (saved or not).
 std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumber);

@@ -255,6 +255,37 @@ TEST_F(TablesTest, ItemCountsThatDoNotFitOrAreZeroOpenNoItems) {
   }
 }
 
+TEST_F(TablesTest, F1ShowsTheTopicOfEachField) {
+  // Group 01 with a lump method, so that the rate is visited.
+  std::string group = Group(1);
+  group[24] = '3';
+  PutRecordBytes(kPayGroupFile, 1, group);
+  const char* const groupTopics[] = {"PAY GROUP CODE", "DESCRIPTION", "SOCIAL SECURITY PERIOD", nullptr,
+                                     "WHO BEARS THE TAX", "TAX PERIOD", "TAX METHOD", "LUMP RATE (%)",
+                                     "ROUNDING METHOD", "REMAINDER OF ROUNDING", "PAYMENTS PER MONTH",
+                                     "CASH OR BANK BY PERIOD", "SALARY BY PERIOD", "REGULAR ITEMS BY PERIOD"};
+  auto walk = [this](const char* const* topics, int fields, const std::string& code) {
+    for (int i = 1; i <= fields; ++i) {
+      h.Keys("{F1}");
+      if (topics[i - 1]) {
+        ExpectCells(5, 8, topics[i - 1], "the field's topic");
+        h.Keys("{Esc}");
+      } else {
+        ExpectCells(5, 8, std::string(20, ' '), "no help for this field");
+      }
+      h.Keys(i == 1 ? "\"" + code + "\" {Enter}" : "{Enter}");
+    }
+  };
+  walk(groupTopics, 13, "01");  // the last field would save
+  EXPECT_EQ(Groups(kDoNotSave + "{Esc}"), "MAINMENU.exe");
+  const char* const bankTopics[] = {"BANK TABLE", "BANK TABLE", "BANK TABLE", "BANK TABLE"};
+  walk(bankTopics, 3, "001");
+  h.Keys("{F1}");
+  ExpectCells(5, 8, "BANK TABLE", "the name's topic");
+  EXPECT_EQ(Banks("{Esc}" + kDoNotSave + "{Esc}"), "MAINMENU.exe");
+  EXPECT_EQ(FramesShowing("BANK TABLE"), 4);
+}
+
 // ---------------------------------------------------------------------------
 // Another workstation
 
