@@ -45,7 +45,8 @@ class EmployeePage : public screens::EntryFormPage {
 // employee's record for as long as the page is open, builds, loads, draws
 // and edits the form in the box of the page, and writes the record when
 // the page counts as changed. A lock or a read given up leaves the page
-// unopened; a write given up leaves it unsaved and says so.
+// unopened; a write given up leaves it unsaved, says so and keeps the
+// fields on the page to be saved again.
 void RunEmployeePage(EmployeePage& page, int f, std::int32_t personNumber, const std::string& title,
                      long helpTopic);
 

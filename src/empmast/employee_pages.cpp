@@ -571,11 +571,12 @@ void RunEmployeePage(EmployeePage& p, int f, std::int32_t personNumber, const st
   lib::SavedCells bottomRow;
   if (p.SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 0, bottomRow);
   form.Draw(p);
-  const screens::EntryFormResult result = form.Edit(p);
-  if (result.save) {
+  // A write given up writes nothing more and says so; the fields stay on
+  // the page to be saved again.
+  for (screens::EntryFormResult result = form.Edit(p); result.save; result = form.Edit(p, 1, true)) {
     const std::string record = p.Store(form);
-    if (!platform::Ok(p.BeforeWrite(form)) || !platform::Ok(files.Put(f, personNumber, record)))
-      form.FlashAtField(1, screens::NotSavedMessage(fs.LanguageFlag));
+    if (platform::Ok(p.BeforeWrite(form)) && platform::Ok(files.Put(f, personNumber, record))) break;
+    form.FlashAtField(1, screens::NotSavedMessage(fs.LanguageFlag));
   }
   form.Close();
   if (p.SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 1, bottomRow);

@@ -26,7 +26,7 @@ void RunEmployeePageLoop(std::int16_t& salaryPasswordState);
 // personFile; the page works on fileBase (and fileBase + 1, + 2). The
 // page's record stays locked while the page is open; a lock or a read given
 // up leaves the page unopened, a write given up leaves it unsaved (and
-// says so).
+// says so), with the fields kept to be saved again.
 void EditEmployeePages(int personFile, std::int32_t personNumber, int fileBase, const std::string& title, int page);
 
 }  // namespace payroll::empmast

@@ -197,8 +197,8 @@ void EditEmployeePayItems(records::PayrollRecord& record, std::int32_t personNum
   DrawItemHeadings(c, incomes, deductions);
   AmountItems page;
   form.Draw(page);
-  for (;;) {
-    if (!form.Edit(page).save) return;
+  for (bool unsaved = false;; unsaved = true) {
+    if (!form.Edit(page, 1, unsaved).save) return;
     records::PayrollRecord changed = record;
     records::BlankIfUninitialised(changed, records::BlankOptions::EmployeeMaster());
     std::fill_n(amounts(changed), slots, 0.0);

@@ -412,8 +412,8 @@ void EditSalaryAmounts(PayrollRecord& record, std::int32_t personNumber, int f, 
 
   AmountsPage page(record, personNumber, f, g, state, counts);
   form.Draw(page);
-  for (;;) {
-    if (!form.Edit(page).save) break;
+  for (bool unsaved = false;; unsaved = true) {
+    if (!form.Edit(page, 1, unsaved).save) break;
     PayrollRecord changed = record;
     records::BlankIfUninitialised(changed, records::BlankOptions::EmployeeMaster());
     changed.OldSalary = text::Val(form.Value(1));

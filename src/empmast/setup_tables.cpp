@@ -701,7 +701,7 @@ std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumb
       // Nothing was written: the fields stay to be saved again.
       lib::FlashMessage(kFirstRow, kLabelColumn,
                         saved == SaveResult::Full ? page->FullText() : screens::NotSavedMessage(lang));
-      result = form.Edit(*page, 2);
+      result = form.Edit(*page, 2, true);
     }
     if (page->TakenAction() == TablePage::Action::List) RunListing(*page, lang);
     if (page->TakenAction() != TablePage::Action::None) {

@@ -235,11 +235,11 @@ bool EntryForm::ValuesCheckedForSave(EntryFormPage& page, int& failed) {
   return true;
 }
 
-EntryFormResult EntryForm::Edit(EntryFormPage& page, int first) {
+EntryFormResult EntryForm::Edit(EntryFormPage& page, int first, bool unsaved) {
   // What is loaded counts as checked: only what the clerk types is judged.
   checked_.assign(static_cast<std::size_t>(Count() + 1), std::string());
   for (int j = 1; j <= Count(); ++j) checked_[static_cast<std::size_t>(j)] = Value(j);
-  bool changed = false;
+  bool changed = unsaved;
   int arrivedWith = 0;
   int i = std::clamp(first, 1, std::max(Count(), 1));
   while (i >= 1 && i <= Count()) {

@@ -181,8 +181,9 @@ class EntryForm {
   // The box with its title, every field, then the page's extras.
   void Draw(EntryFormPage& page);
   void DrawField(int i);
-  // Edits from field first until the editing ends.
-  EntryFormResult Edit(EntryFormPage& page, int first = 1);
+  // Edits from field first until the editing ends. unsaved: the values
+  // hold changes not yet saved (a save that was given up), so that Esc asks.
+  EntryFormResult Edit(EntryFormPage& page, int first = 1, bool unsaved = false);
   // Blanks the box.
   void Close();
   // Flashes a message at the field's row, from its column or as far left

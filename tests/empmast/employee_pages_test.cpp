@@ -478,7 +478,9 @@ TEST_F(LockedTest, APageRecordHeldElsewhereKeepsThePageClosed) {
 TEST_F(LockedTest, LoanTotalsGivenUpLeaveThePageUnsaved) {
   HeldElsewhere("..\\MASTER\\P!Pay.DAT", records::PeriodPayRecord::kLength, PersonNumberOf("003"));
   const auto before = Tree();
-  EXPECT_EQ(Run(OpenPage("003", 4) + "{F8} {Enter} {Esc}" + kLeave), "MAINMENU.exe");
+  h.Keys(OpenPage("003", 4) + "{F8} {Enter} {Esc}");
+  ExpectCells(13, 31, "DD-MM-YYYY", "the page still open, the loan ended on it");
+  EXPECT_EQ(Run("{Esc} {Right} {Enter}" + kLeave), "MAINMENU.exe");  // Esc asks: do not save
   EXPECT_EQ(FramesShowing("NOT SAVED"), 1);
   EXPECT_TRUE(ChangedSince(before).empty());
 }

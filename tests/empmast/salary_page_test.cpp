@@ -408,6 +408,9 @@ TEST_F(SalaryTest, TheItemsOfAClassGoToTheirSlotsAndEveryOtherSlotIsCleared) {
   ExpectCells(23, 9, "TRAVEL     :  [      0.00]", "income 3");
   ExpectCells(21, 49, "CO-OP      :  [    300.00]", "deduction 1, slot 10");
   ExpectCells(22, 49, "MEALS      :  [      0.00]", "deduction 2, slot 9");
+  ExpectCells(25, 23, std::string(15, ' '), "user 1's hint cleared while the items are open");
+  h.Keys("{F1}");
+  ExpectCells(5, 8, std::string(20, ' '), "F1: no help");
   h.Keys("\"1000\" {Enter} \"200\"" + Enters(2) + Erase(3) + "\"50\" {Enter} \"25\" {Enter}");
   // Irregular: the first deduction in slot 15.
   h.Keys("{Enter} {F5}");

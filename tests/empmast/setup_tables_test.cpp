@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "empmast_fixture.hpp"
+#include "lib/thai_keyboard.hpp"
 #include "platform/files.hpp"
 #include "platform/settings.hpp"
 #include "records/bank_branch_record.hpp"
@@ -197,7 +198,7 @@ TEST_F(TablesTest, AGroupNewWhenTheTableFilledMeanwhileIsNotWritten) {
   const std::string twelve = SampleAndGroupsUpTo(12);
   h.Keys("\"X1\" {Enter}");
   h.Check([&] { dir.Write(kPayGroupFile, twelve); });  // another workstation adds group 12
-  EXPECT_EQ(Groups("\"LATE\"" + Enters(12) + "{Esc} {Esc}"), "MAINMENU.exe");
+  EXPECT_EQ(Groups("\"LATE\"" + Enters(12) + kDoNotSave + "{Esc}"), "MAINMENU.exe");
   EXPECT_EQ(PausesShowingAt(9, 11, "CANNOT ADD A PAY GROUP (MORE THAN 12 GROUPS)"), 1);
   EXPECT_EQ(dir.Read(kPayGroupFile), twelve);
 }
@@ -298,7 +299,9 @@ TEST_F(TablesTest, ATableHeldElsewhereLeavesItAsItWasAndSaysNotSaved) {
   });
   h.Keys("{Esc}");
   ExpectCells(10, 40, "LATE", "the typed fields kept");
-  EXPECT_EQ(Groups("{Esc} {Esc}"), "MAINMENU.exe");
+  h.Keys("{Esc}");
+  ExpectCells(25, 2, "ต้องการ Save", "still unsaved: Esc asks");
+  EXPECT_EQ(Groups("{Right} {Enter} {Esc}"), "MAINMENU.exe");
   EXPECT_GE(FramesShowing("]etry"), 1);
   EXPECT_EQ(FramesShowing("NOT SAVED"), 1);
   EXPECT_TRUE(ChangedSince(before).empty());
@@ -357,7 +360,13 @@ TEST_F(TablesTest, ABranchFreedWithF8IsReusedWhenItIsTheLastFreeRecord) {
 
 TEST_F(TablesTest, TheListingOnThePrinterGivesItsLinesAtTheirColumns) {
   platform::CurrentSettings().Set("printer", "LISTING.PRN");
-  EXPECT_EQ(Groups("{F3} \"p\" {Esc}"), "MAINMENU.exe");
+  lib::RecordingThaiKeyboard driver(true, 1);  // Thai input
+  lib::SetThaiKeyboardDriver(&driver);
+  h.Keys("{F3}");
+  h.Check([&] { EXPECT_EQ(driver.state, 0) << "P or S typed on the English keyboard"; });
+  EXPECT_EQ(Groups("\"p\" {Esc}"), "MAINMENU.exe");
+  lib::SetThaiKeyboardDriver(nullptr);
+  EXPECT_EQ(driver.state, 1);
   const std::string groups =
       "                        PAY GROUPS\r\n"
       "CODE         DETAIL                INS. TERM       FUND TERM\r\n"

@@ -194,6 +194,16 @@ TEST_F(EntryFormTest, AChoiceNeverReachedShowsBlanksAndACodeNotListedShowsItself
   EXPECT_EQ(r.key, 27);
 }
 
+TEST_F(EntryFormTest, ValuesLeftUnsavedByAGivenUpSaveMakeEscAsk) {
+  EntryForm form = Form();
+  Hooks hooks;
+  h.Keys("{Esc} {Enter}");  // Esc asks at once; save
+  form.Draw(hooks);
+  const auto r = form.Edit(hooks, 1, true);
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(r.key, 27);
+}
+
 TEST_F(EntryFormTest, AFailedCheckKeepsTheFieldAndAnUncheckedValueIsCheckedBeforeSaving) {
   EntryForm form = Form();
   Hooks hooks;
