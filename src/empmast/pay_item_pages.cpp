@@ -97,10 +97,7 @@ class PeriodPicker : public screens::EntryFormPage {
   explicit PeriodPicker(int incomes) : incomes_(incomes) {}
   FieldMove OnKey(EntryForm& form, int i, int key) override {
     if (key == kF5) {
-      const std::string options = i <= incomes_ ? "  ไม่รับ  /  รับ  "_tis.str() : "  ไม่หัก  /  หัก  "_tis.str();
-      const int periods = static_cast<int>(form.Value(i).size());
-      form.Value(i) = SelectPeriods(form.Value(i), options, SelectPeriodsRow(form.Field(i).row, periods), 44);
-      form.DrawField(i);
+      SelectFieldPeriods(form, i, i <= incomes_ ? "  ไม่รับ  /  รับ  "_tis.str() : "  ไม่หัก  /  หัก  "_tis.str());
       return FieldMove::Stay();
     }
     // The items are visited in turn: past the last comes the first.

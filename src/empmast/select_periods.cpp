@@ -81,4 +81,10 @@ std::string SelectPeriods(std::string_view flags, std::string_view options, int 
 
 int SelectPeriodsRow(int fieldRow, int periods) { return std::clamp(fieldRow, 3, 22 - periods); }
 
+void SelectFieldPeriods(screens::EntryForm& form, int i, std::string_view options) {
+  const int periods = static_cast<int>(form.Value(i).size());
+  form.Value(i) = SelectPeriods(form.Value(i), options, SelectPeriodsRow(form.Field(i).row, periods), 44);
+  form.DrawField(i);
+}
+
 }  // namespace payroll::empmast

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "screens/entry_form.hpp"
+
 namespace payroll::empmast {
 
 // flags: one "0"/"1" per period, period 1 first. options: "first/second",
@@ -16,5 +18,10 @@ std::string SelectPeriods(std::string_view flags, std::string_view options, int 
 // The row, nearest to a field's row, at which the chooser of that many
 // periods stands whole above row 25.
 int SelectPeriodsRow(int fieldRow, int periods);
+
+// Chooses the periods of flag field i of a form (F5 on it), with the
+// chooser at column 44 as near the field's row as it fits, and draws the
+// field again.
+void SelectFieldPeriods(screens::EntryForm& form, int i, std::string_view options);
 
 }  // namespace payroll::empmast

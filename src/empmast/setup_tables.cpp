@@ -105,6 +105,12 @@ class TablePage : public screens::EntryFormPage {
     loadedCode_.clear();
   }
   Action TakenAction() const { return action_; }
+  // Blanks the inside of the box and draws every field again (a field may
+  // have become shorter).
+  void DrawAgain(EntryForm& form) {
+    lib::ClearWindow(kFirstRow, kBoxLeft + 1, LastRow() + 1, kBoxRight - 1);
+    form.Draw(*this);
+  }
 
   FieldMove OnKey(EntryForm& form, int i, int key) override {
     if (key == kF3) {
@@ -140,10 +146,7 @@ class TablePage : public screens::EntryFormPage {
     f.helpTopic = helpTopic;
     form.Add(std::move(f));
   }
-  // Redraws every field after the code.
-  void Redraw(EntryForm& form) {
-    for (int k = 2; k <= form.Count(); ++k) form.DrawField(k);
-  }
+
 
   // Runs fn under the whole-file lock of the table; Skipped when the lock
   // was given up.
@@ -210,7 +213,7 @@ class TablePage : public screens::EntryFormPage {
     if (!LoadCode(form, code)) return FieldMove::Stay();
     loaded_ = true;
     loadedCode_ = code;
-    Redraw(form);
+    DrawAgain(form);
     return FieldMove::Next();
   }
 };
@@ -381,8 +384,7 @@ class PayGroupTable : public TablePage {
         form.Value(kCashBank) = text::PadRight(text::Left(cash, periods), static_cast<std::size_t>(periods), '0');
         form.Value(kSalaryPeriods) =
             text::PadRight(text::Left(salary, periods), static_cast<std::size_t>(periods), '1');
-        lib::ClearWindow(kBoxTop + 1, kBoxLeft + 1, LastRow() + 1, kBoxRight - 1);
-        form.Draw(*this);
+        DrawAgain(form);
       }
       return FieldMove::Next();
     }
@@ -390,9 +392,7 @@ class PayGroupTable : public TablePage {
     if (i == kCashBank || i == kSalaryPeriods) {
       const std::string options =
           i == kCashBank ? "  เงินสด  /  ธนาคาร  "_tis.str() : "  ไม่รับ  /  รับ  "_tis.str();
-      const int periods = static_cast<int>(form.Value(i).size());
-      form.Value(i) = SelectPeriods(form.Value(i), options, SelectPeriodsRow(form.Field(i).row, periods), 44);
-      form.DrawField(i);
+      SelectFieldPeriods(form, i, options);
       return FieldMove::Stay();
     }
     if (i == kItemPeriods) {
@@ -692,8 +692,7 @@ std::string EditSetupTable(std::string_view code, SetupTable table, int fileNumb
     page->Build(form);
     form.Value(1) = text::PadRight(start, static_cast<std::size_t>(form.Field(1).length));
     page->Reset();
-    lib::ClearWindow(kBoxTop + 1, kBoxLeft + 1, bottom - 1, kBoxRight - 1);
-    form.Draw(*page);
+    page->DrawAgain(form);
     screens::EntryFormResult result = form.Edit(*page);
     while (page->TakenAction() == TablePage::Action::None && result.save) {
       const SaveResult saved = page->Save(form);
