@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "frame/step_handoff.hpp"
 #include "lib/dates.hpp"
 #include "lib/file_error_handlers.hpp"
 #include "lib/module_screen.hpp"
@@ -14,7 +15,6 @@
 #include "platform/process.hpp"
 #include "platform/settings.hpp"
 #include "records/bank_run_records.hpp"
-#include "records/step_handoff_record.hpp"
 #include "records/system_record.hpp"
 #include "records/user_rights.hpp"
 
@@ -59,7 +59,7 @@ void RunExitStep(ExitStep step, const FrameState& s) {
       CurrentFiles().CloseAll();
       return;
     case ExitStep::DeleteStepHandoff:
-      DeleteIfPresent(s.MasterFolder + records::StepHandoffRecord::kFileName);
+      if (auto path = StepHandoffPath(s)) DeleteIfPresent(*path);
       return;
     case ExitStep::DeleteSelectionList:
       DeleteIfPresent(s.MasterFolder + records::SelectionEntry::kFileName);
@@ -86,6 +86,11 @@ void RunExitStep(ExitStep step, const FrameState& s) {
 }
 
 }  // namespace
+
+void HandOver(const FrameState& s, std::string_view program) {
+  WriteContext(s);
+  platform::StartProgram(program);
+}
 
 int TakeEndedOnError() {
   auto v = platform::GetEnv(kEndedOnErrorVariable);

@@ -33,7 +33,7 @@ enum class PayMonthCheck {
 // program starts after the last.
 enum class ExitStep {
   CloseFiles,           // every open file
-  DeleteStepHandoff,    // the hand-over record file of the master folder, if present
+  DeleteStepHandoff,    // this session's hand-over file (step_handoff.hpp), if present
   DeleteSelectionList,  // the selection list of the master folder, if present
   ShowBanner,           // the please-wait banner
   WriteContext,         // the user context back into QOR
@@ -59,6 +59,10 @@ struct ProgramDescription {
 // Runs a program from start-up to the hand-over; never returns normally
 // (the hand-over or the end of the program unwinds as a signal).
 [[noreturn]] void RunProgramFrame(const ProgramDescription& program);
+
+// Writes the user context back and starts the next program: a program's
+// own hand-over, outside its exit steps (CALCPICK starting CALCSTEP).
+[[noreturn]] void HandOver(const FrameState& state, std::string_view program);
 
 // A step given up (Skipped) leaves nothing to work on: the program takes its
 // exit path (throws ResumeAtExitSignal).

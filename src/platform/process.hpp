@@ -48,6 +48,10 @@ std::string FindProgram(std::string_view name);
 // The folder of the running executable.
 std::string ExecutableFolder();
 
+// The machine's host name ("" when it has none) and this process's id.
+std::string HostName();
+long ProcessId();
+
 // The body of every main: runs body, catches the program-ending signals,
 // runs the exit hooks and performs a hand-over. Returns the exit status
 // (0 after a test-mode hand-over, 1 for a program that is not there, the

@@ -1,6 +1,8 @@
 #include "screens/employee_selection.hpp"
 
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "frame/program_frame.hpp"
@@ -11,6 +13,7 @@
 #include "lib/index.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"
+#include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keys.hpp"
@@ -109,38 +112,75 @@ bool ReadRecord(int file, long number, std::string& bytes) {
   return number >= 1 && platform::Ok(CurrentFiles().Get(file, number, bytes));
 }
 
-// The code of the next employee after the given one in code order: the
-// first employee whose code differs. Each person record is locked only
-// while it is read; one whose lock was given up is passed over. A data
-// file in use elsewhere ends the search (its notice has been shown) and
-// the given code stays.
-std::string NextEmployeeCode(const std::string& given) {
+// What a walk over the code index does with one employee.
+enum class Visit { Pass, Take, Stop };
+
+// Walks "J!Record.INX" from the given code up and hands each employee to
+// visit; returns the code of the one it takes, nothing when the walk ends
+// (or is stopped) without one. With lockEach each person record is locked
+// only while it is read, and one whose lock was given up is passed over. A
+// data file in use elsewhere ends the walk (its notice has been shown).
+std::optional<std::string> WalkCodes(const std::string& given, bool lockEach,
+                                     const std::function<Visit(std::int32_t, const PersonRecord&)>& visit) {
   auto& files = CurrentFiles();
   const std::string high(kCodeLength, '\xFF');
-  const std::string_view givenCode = text::RTrim(given);
   std::int32_t top = 0;
   std::int16_t position = 1, count = 0;
   lib::IndexResultList results{};
   for (;;) {
     lib::IndexStep(kRecordIndex, given, high, top, position, results, count);
-    if (count == 0 && top != 0) return given;
+    if (count == 0 && top != 0) return std::nullopt;
     for (int k = 1; k <= count; ++k) {
       std::string bytes;
       if (!ReadRecord(kRecordData, results[static_cast<std::size_t>(k)], bytes)) continue;
       const std::int32_t person = records::Decode<RecordNumberEntry>(bytes).PersonNumber;
       if (person < 1 || person > files.RecordCount(kPersonFile)) continue;
-      if (!platform::Ok(files.Lock(kPersonFile, person, person))) {
+      if (lockEach && !platform::Ok(files.Lock(kPersonFile, person, person))) {
         lib::LockRetryCount() = 0;
         continue;
       }
       const bool read = ReadRecord(kPersonFile, person, bytes);
-      files.Unlock(kPersonFile, person, person);
+      if (lockEach) files.Unlock(kPersonFile, person, person);
       if (!read) continue;
-      const std::string code = records::Decode<PersonRecord>(bytes).EmployeeCode.str();
-      if (text::RTrim(code) != givenCode) return code;
+      const PersonRecord record = records::Decode<PersonRecord>(bytes);
+      switch (visit(person, record)) {
+        case Visit::Pass:
+          break;
+        case Visit::Take:
+          return record.EmployeeCode.str();
+        case Visit::Stop:
+          return std::nullopt;
+      }
     }
-    if (top == 0) return given;
+    if (top == 0) return std::nullopt;
   }
+}
+
+// The code of the next employee after the given one in code order: the
+// first employee whose code differs; the given code when there is none.
+std::string NextEmployeeCode(const std::string& given) {
+  const std::string_view givenCode = text::RTrim(given);
+  auto next = WalkCodes(given, true, [&](std::int32_t, const PersonRecord& p) {
+    return text::RTrim(p.EmployeeCode.view()) != givenCode ? Visit::Take : Visit::Pass;
+  });
+  return next.value_or(given);
+}
+
+// The launcher's proposal: the first employee after the given code, with
+// another code, whom proposable accepts. Each code read is shown in the
+// code field, and Esc pressed meanwhile stops the walk; nine blanks when
+// it ends without one.
+std::string NextProposableCode(const std::string& given, const ProposableEmployee& proposable) {
+  const std::string_view givenCode = text::RTrim(given);
+  auto& console = platform::CurrentConsole();
+  auto next = WalkCodes(given, false, [&](std::int32_t n, const PersonRecord& p) {
+    PrintAt(6, 20, 7, 0, text::PadRight(p.EmployeeCode.view(), kCodeLength));
+    if (auto key = console.InKey(); key && key->Code() == keys::kEsc) return Visit::Stop;
+    if (text::RTrim(p.EmployeeCode.view()) == givenCode) return Visit::Pass;
+    return proposable && proposable(n, p) ? Visit::Take : Visit::Pass;
+  });
+  platform::Color(7, 0);
+  return next.value_or(std::string(kCodeLength, ' '));
 }
 
 void LayOutForm(lib::Form& form) {
@@ -158,14 +198,35 @@ void LayOutForm(lib::Form& form) {
   }
 }
 
-void DrawScreen(const Texts& t) {
-  DrawProgramScreen(t.heading);
+// The time of day "HH:MM:SS".
+std::string TimeOfDay() {
+  const long second = static_cast<long>(platform::CurrentClock().SecondsSinceMidnight()) % 86400;
+  return text::ZeroPad(second / 3600, 2) + ":" + text::ZeroPad(second / 60 % 60, 2) + ":" + text::ZeroPad(second % 60, 2);
+}
+
+void DrawScreen(const Texts& t, const frame::FrameState& fs, const EmployeeSelectionOptions& options) {
+  const bool launcher = options.look == SelectionLook::Launcher;
+  DrawProgramScreen(options.heading.empty() ? std::string_view(t.heading) : std::string_view(options.heading));
   PrintAt(6, 4, 11, 0, t.codeLabel);
   PrintAt(6, 19, 11, 0, "[" + std::string(kCodeLength, ' ') + "] " + t.nameLabel);
-  PrintAt(7, 4, 11, 0, t.statusLabel);
-  PrintAt(8, 4, 11, 0, t.startLabel);
-  PrintAt(8, 45, 11, 0, t.departmentLabel);
+  if (!launcher) {
+    PrintAt(7, 4, 11, 0, t.statusLabel);
+    PrintAt(8, 4, 11, 0, t.startLabel);
+    PrintAt(8, 45, 11, 0, t.departmentLabel);
+  }
+  if (launcher) {
+    PrintAt(3, 3, 14, 0, fs.WorkDate);
+    PrintAt(3, 71, 14, 0, TimeOfDay());
+  }
   platform::Color(7, 0);
+}
+
+// The employee's title and name as the form shows them.
+std::string NameLine(const PersonRecord& p, int languageFlag, const EmployeeSelectionOptions& options) {
+  const std::string title = PersonTitle(p.TitleCode, languageFlag);
+  if (languageFlag == 0) return title + p.ThaiName.str();
+  const std::string name = title + p.EnglishName.str();
+  return options.look == SelectionLook::Launcher ? "{" + name + "}" : name;
 }
 
 // No employee at all: the notice until a key is pressed.
@@ -252,7 +313,8 @@ Outcome MakeOrCheckPayRecords(EmployeeSelection& s, const std::string& master) {
 // Enter on a code: look it up, check the access, make the records, show the
 // employee and the work status. False when the code is not registered (the
 // code is edited again).
-bool TakeCode(EmployeeSelection& s, lib::Form& form, const Texts& t, const frame::FrameState& fs) {
+bool TakeCode(EmployeeSelection& s, lib::Form& form, const Texts& t, const frame::FrameState& fs,
+              const EmployeeSelectionOptions& options) {
   std::int32_t entry = 0;
   std::int16_t found = 0;
   lib::IndexOp(kRecordIndex, lib::kIndexFind, form[kCode].text, entry, found);
@@ -272,13 +334,17 @@ bool TakeCode(EmployeeSelection& s, lib::Form& form, const Texts& t, const frame
     FlashAt(form, kName, t.noAccess);
     return true;
   }
-  if (!platform::Ok(MakeOrCheckPayRecords(s, fs.MasterFolder))) {
+  if (options.makesPayRecords && !platform::Ok(MakeOrCheckPayRecords(s, fs.MasterFolder))) {
     FlashAt(form, kName, t.notSaved);
     return true;
   }
   const bool english = fs.LanguageFlag != 0;
-  ShowAt(form, kName, PersonTitle(s.person.TitleCode, fs.LanguageFlag) +
-                          (english ? s.person.EnglishName.str() : s.person.ThaiName.str()));
+  ShowAt(form, kName, NameLine(s.person, fs.LanguageFlag, options));
+  if (options.look == SelectionLook::Launcher) {
+    s.status = kSelectionChosen;
+    platform::Color(7, 0);
+    return true;
+  }
   ShowAt(form, kWorkStatus, s.person.WorkStatusCode.view());
   ShowAt(form, kStartDate, s.person.StartDate.view());
   ShowAt(form, kDepartment, s.person.DepartmentCode.view());
@@ -299,12 +365,17 @@ bool TakeCode(EmployeeSelection& s, lib::Form& form, const Texts& t, const frame
   return true;
 }
 
-void LeaveSelection(const frame::FrameState& fs) {
+// Row 25 once the selection is left: the F1 and Esc labels.
+void DrawLeavingRow(const frame::FrameState& fs) {
   auto title = [&](std::size_t i) { return i < fs.TitleTexts.size() ? fs.TitleTexts[i] : std::string(); };
   PrintAt(25, 1, 15, 6, std::string(80, ' '));
   PrintAt(25, 3, 0, 7, title(2));
   PrintAt(25, 68, 0, 7, title(3));
   platform::Color(7, 0);
+}
+
+void LeaveSelection(const frame::FrameState& fs) {
+  DrawLeavingRow(fs);
   CloseFiles({kRecordIndex, kRecordData, kSortedIndex, kSortedData});
 }
 
@@ -333,10 +404,12 @@ void SelectEmployee(EmployeeSelection& s, const EmployeeSelectionOptions& option
     static_cast<void>(lib::CreateIndexFile(master + "J!Sorted", kSortedKeyLength));
     lib::ClearWindow(15, 12, 23, 69);
   }
+  const bool noEmployee = files.RecordCount(kPersonFile) == 0;
   OpenRandom(kRecordIndex, master + "J!Record.INX", lib::IndexRecordLength(kCodeLength));
   OpenRandom(kRecordData, master + "J!Record.DAT", RecordNumberEntry::kLength);
   OpenRandom(kPersonFile, master + PersonRecord::kFileName, PersonRecord::kLength);
-  s.code = NextEmployeeCode(text::PadRight(s.code, kCodeLength));
+  s.code = text::PadRight(s.code, kCodeLength);
+  if (options.startScan == StartScan::NextEmployee) s.code = NextEmployeeCode(s.code);
   OpenPersonnelFiles(master);
   s.personFile = kPersonFile;
 
@@ -344,8 +417,14 @@ void SelectEmployee(EmployeeSelection& s, const EmployeeSelectionOptions& option
   LayOutForm(form);
   s.personNumber = 0;
   s.status = kSelectionChosen;
-  DrawScreen(t);
-  if (text::Trim(s.code).empty()) {
+  DrawScreen(t, fs, options);
+  // The launcher's scan shows the codes it reads in the code field, so it
+  // runs on the drawn form.
+  const bool proposing = options.startScan == StartScan::NextProposable;
+  const std::string given = s.code;
+  if (proposing) s.code = NextProposableCode(given, options.proposable);
+  const bool noticeWhenBlank = options.look == SelectionLook::EmployeePages;
+  if (noEmployee || (noticeWhenBlank && text::Trim(s.code).empty())) {
     ShowNoEmployeeNotice(t);
     s.code.clear();
     return;
@@ -369,13 +448,22 @@ void SelectEmployee(EmployeeSelection& s, const EmployeeSelectionOptions& option
       const std::string chosen = PickFromList(t, fs.LanguageFlag, master);
       if (!chosen.empty()) form[kCode].text = text::PadRight(chosen, kCodeLength);
       OpenPersonnelFiles(master);
+      if (proposing) static_cast<void>(NextProposableCode(given, options.proposable));
       continue;
     }
     if (text::Trim(form[kCode].text).empty()) continue;
-    if (TakeCode(s, form, t, fs)) break;
+    if (TakeCode(s, form, t, fs, options)) break;
   }
   LeaveSelection(fs);
   s.code = form[kCode].text;
+}
+
+void DrawChosenEmployee(const EmployeeSelectionOptions& options, const records::PersonRecord& person) {
+  const frame::FrameState& fs = frame::CurrentFrame();
+  DrawScreen(TextsOf(fs.LanguageFlag), fs, options);
+  PrintAt(6, 20, 7, 0, text::PadRight(person.EmployeeCode.view(), kCodeLength));
+  PrintAt(6, 31, 15, 0, NameLine(person, fs.LanguageFlag, options));
+  DrawLeavingRow(fs);
 }
 
 void LookupCodeTable(std::string& code, std::string_view tableName, int f, int returnedField,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,9 +18,43 @@ inline constexpr std::int16_t kSelectionChosen = 0;
 inline constexpr std::int16_t kSelectionEscape = -1;
 inline constexpr std::int16_t kSelectionRefused = 1;
 
+// What the form shows of the employee.
+enum class SelectionLook {
+  // EMPMAST: the name, work status, start date and department; the work
+  // status is looked up in "J!Status".
+  EmployeePages,
+  // CALCPICK: the working date and the time on row 3, the employee by code
+  // and name only ("{MR.NAME}" in English).
+  Launcher,
+};
+
+// The code the form proposes when it opens.
+enum class StartScan {
+  // The first employee after the given code in code order (each person
+  // record locked while it is read); the given code when there is none.
+  NextEmployee,
+  // The first employee after the given code whose code differs and whom
+  // `proposable` accepts, each code shown in the code field as it is read
+  // (Esc stops); nine blanks when there is none. Again after each F3 list,
+  // whose chosen code stays in the field.
+  NextProposable,
+  // The given code as it is.
+  None,
+};
+
+// Decides for the NextProposable scan; reads what it needs itself.
+using ProposableEmployee = std::function<bool(std::int32_t personNumber, const records::PersonRecord& person)>;
+
 struct EmployeeSelectionOptions {
   std::string helpFile = "EMPMAST";
   long helpTopic = 1;
+  std::string heading;  // row 4; empty: the employee pages' heading
+  SelectionLook look = SelectionLook::EmployeePages;
+  // The blank personal and payroll records of an employee opened the
+  // first time, and the person record's flag (EMPMAST).
+  bool makesPayRecords = true;
+  StartScan startScan = StartScan::NextEmployee;
+  ProposableEmployee proposable;
 };
 
 struct EmployeeSelection {
@@ -39,9 +74,16 @@ struct EmployeeSelection {
 // Proposes the employee after the given code in code order (the first for
 // a blank code), lets the clerk type a code or pick one with F3, shows the
 // employee, checks the user's access and, the first time an employee is
-// opened, makes the blank personal and payroll records. The personnel
-// files are open on 1-5 while it runs; file 3 stays open.
+// opened, makes the blank personal and payroll records; the options give
+// CALCPICK's differences. The personnel files are open on 1-5 while it
+// runs; file 3 stays open. The box saying that no employee is registered
+// comes only for an empty "J!Person.DAT" (EMPMAST: also when no code is
+// left to propose).
 void SelectEmployee(EmployeeSelection& selection, const EmployeeSelectionOptions& options = {});
+
+// The form as it stands once the employee was chosen: the screen the
+// calculation opens over.
+void DrawChosenEmployee(const EmployeeSelectionOptions& options, const records::PersonRecord& person);
 
 // The title of a person record's title code (code MOD 10).
 std::string PersonTitle(std::uint8_t titleCode, int languageFlag);

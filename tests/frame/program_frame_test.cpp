@@ -146,18 +146,23 @@ TEST_F(FrameTest, UnknownMenuCodeGoesStraightToTheNextProgram) {
       {bankdisk::RunBankTransferProgram, "IDXBUILD.exe", true},
       {taxforms::RunTaxFormsProgram, "IDXBUILD.exe", true},
   };
+  // The hand-over file of this session, and another session's.
+  platform::SetEnv("PAYROLL_SESSION", "frame-1");
+  dir.Write("MASTER/TrStep-frame-2.DAT", std::string(35, '\0'));
   for (const auto& c : cases) {
     dir.Write("MASTER/P!InxSQL.INX", std::string(30, 'x'));
-    dir.Write("MASTER/TrStep.DAT", std::string(35, '\0'));
+    dir.Write("MASTER/TrStep-frame-1.DAT", std::string(35, '\0'));
     Context(9999999, 5, 2547);
     EXPECT_EQ(Run(c.main), c.next);
     EXPECT_EQ(dir.Exists("MASTER/P!InxSQL.INX"), !c.listGone) << c.next;
     EXPECT_TRUE(lib::DecodeUserContext(*platform::GetEnv("QOR")).has_value());
   }
-  // CALCPICK deletes the hand-over file; when it is missing that is no error.
+  // CALCPICK deletes its session's hand-over file, and only that; when it
+  // is missing that is no error.
   Context(9999999, 5, 2547);
   EXPECT_EQ(Run(calc::RunPayExplanationLauncher), "MAINMENU.exe");
-  EXPECT_FALSE(dir.Exists("MASTER/TrStep.DAT"));
+  EXPECT_FALSE(dir.Exists("MASTER/TrStep-frame-1.DAT"));
+  EXPECT_TRUE(dir.Exists("MASTER/TrStep-frame-2.DAT"));
   Context(9999999, 5, 2547);
   EXPECT_EQ(Run(calc::RunPayExplanationLauncher), "MAINMENU.exe");
   // The batch programs create a missing selection list only to delete it.

@@ -1,9 +1,10 @@
 // A company tree for one test in a temporary folder: the program folder
 // PROG, the current folder while the tree lives (the programs find their
 // files from there as ..\MASTER\ and ..\Y2547M05\), the master folder MASTER
-// and the period folders asked for. The settings start empty and QOR unset;
-// at the end the files open on the process's numbers are closed, QOR is
-// unset, the settings are emptied and the previous current folder comes back.
+// and the period folders asked for. The settings start empty, QOR and the
+// session key PAYROLL_SESSION unset; at the end the files open on the
+// process's numbers are closed, both variables are unset, the settings are
+// emptied and the previous current folder comes back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ class TempCompany : public TempDir {
   explicit TempCompany(std::initializer_list<const char*> periodFolders = {}) {
     platform::ResetCurrentSettings(platform::Settings{});
     platform::UnsetEnv("QOR");
+    platform::UnsetEnv("PAYROLL_SESSION");
     MakeFolder("PROG");
     MakeFolder("MASTER");
     for (const char* f : periodFolders) MakeFolder(f);
@@ -32,6 +34,7 @@ class TempCompany : public TempDir {
   ~TempCompany() {
     platform::CurrentFiles().CloseAll();
     platform::UnsetEnv("QOR");
+    platform::UnsetEnv("PAYROLL_SESSION");
     platform::ResetCurrentSettings(platform::Settings{});
   }
 };

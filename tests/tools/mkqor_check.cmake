@@ -39,6 +39,14 @@ expect_output("--decode-hex"
   ${MKQOR} --decode-hex
   02230422062008200A580C590E5A100C12311420160C18051A201C201E20202F22062420262028362A362C202E2030203220)
 
+# --hex hands a program's stored context to the next command as it is.
+expect_output("--hex"
+  "menu=3020000\nuser=12\ncode=XYZ\nrounding=1\nlang=0\ndisplay=1\ncarried=5\nmonth=06-2547\nperiod=Y2547M06\npage_lines=66\n"
+  ${CMAKE_COMMAND} -E env PATH=${path}
+  ${MKQOR} --hex
+  02230422062008200A580C590E5A100C12311420160C18051A201C201E20202F22062420262028362A362C202E2030203220
+  -- mkqor --decode)
+
 # --help prints the usage on standard output and succeeds.
 execute_process(COMMAND ${MKQOR} --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: mkqor " OR NOT out MATCHES "--decode-hex HEX")
@@ -49,6 +57,7 @@ expect_failure("user 0" ${MKQOR} --user 0 -- ${MKQOR} --decode)
 expect_failure("month 13" ${MKQOR} --month 13-2547 -- ${MKQOR} --decode)
 expect_failure("no command" ${MKQOR} --menu 1)
 expect_failure("bad hex" ${MKQOR} --decode-hex 0223XY)
+expect_failure("bad hex to run" ${MKQOR} --hex 0223XY -- ${MKQOR} --decode)
 expect_failure("position characters" ${MKQOR} --decode-hex
   02230223062008200A580C590E5A100C12311420160C18051A201C201E20202F22062420262028362A362C202E2030203220)
 expect_failure("no QOR" ${CMAKE_COMMAND} -E env --unset=QOR ${MKQOR} --decode)

@@ -8,6 +8,11 @@
 //   mkqor --decode               prints the fields of the QOR it was given
 //   mkqor --decode-hex HEX       the same for a hex value (the second line
 //                                of a PAYROLL_HANDOVER file)
+//   mkqor --hex HEX -- COMMAND [ARGS]
+//                                runs COMMAND with QOR set to the bytes of HEX
+//                                as they are: the context a program handed
+//                                over (a chain of programs, one after the
+//                                other)
 //   mkqor --help                 prints the usage
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +41,7 @@ constexpr const char* kUsage =
     "             [--carried N] [--month MM-YYYY] [--page-lines N] -- COMMAND [ARGS]\n"
     "       mkqor --decode\n"
     "       mkqor --decode-hex HEX\n"
+    "       mkqor --hex HEX -- COMMAND [ARGS]\n"
     "       mkqor --help\n";
 
 int Fail(const std::string& message) {
@@ -118,13 +125,17 @@ int Run(int argc, char** argv) {
   UserContext c;
   c.UserNumber = 1;
   c.RoundingSetting = "0";
+  std::optional<std::string> given;  // --hex: the stored form as it is
   std::size_t i = 0;
   for (; i < args.size() && args[i] != "--"; i += 2) {
     const std::string& option = args[i];
     if (i + 1 >= args.size()) return Fail("missing value after " + option);
     const std::string& value = args[i + 1];
     long n = 0;
-    if (option == "--menu") {
+    if (option == "--hex") {
+      given = payroll::platform::HexDecode(text::Trim(value));
+      if (!given || given->find('\0') != std::string::npos) return Fail("--hex takes the hex of a stored context");
+    } else if (option == "--menu") {
       if (!ParseNumber(value, 0, 99999999, n)) return Fail("--menu takes 0 to 99999999");
       c.MenuCode = static_cast<std::int32_t>(n);
     } else if (option == "--user") {
@@ -164,7 +175,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
 
-  auto stored = payroll::lib::EncodeUserContext(c);
+  auto stored = given ? given : payroll::lib::EncodeUserContext(c);
   if (!stored || !payroll::platform::SetEnv("QOR", *stored)) return Fail("cannot build the user context");
 
   std::vector<std::string> command(args.begin() + static_cast<long>(i) + 1, args.end());
