@@ -201,7 +201,8 @@ void LayOutForm(lib::Form& form) {
 // The time of day "HH:MM:SS".
 std::string TimeOfDay() {
   const long second = static_cast<long>(platform::CurrentClock().SecondsSinceMidnight()) % 86400;
-  return text::ZeroPad(second / 3600, 2) + ":" + text::ZeroPad(second / 60 % 60, 2) + ":" + text::ZeroPad(second % 60, 2);
+  return text::ZeroPad(second / 3600, 2) + ":" + text::ZeroPad(second / 60 % 60, 2) + ":" +
+         text::ZeroPad(second % 60, 2);
 }
 
 void DrawScreen(const Texts& t, const frame::FrameState& fs, const EmployeeSelectionOptions& options) {

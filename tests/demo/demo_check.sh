@@ -2,7 +2,8 @@
 # Runs scripts/demo.sh on the built programs inside tmux: the bank list
 # over the Thai menu, the employee pages in Thai with a Thai address typed
 # and the salary page with its amounts, then every menu item in English
-# (EMPMAST's two tables with a record loaded), and leaves with Esc; then starts it again
+# (EMPMAST's two tables with a record loaded, the calculation of one
+# employee), and leaves with Esc; then starts it again
 # on the company it made: kept, made anew after the second confirmation,
 # and refused while the folder holds a file of the user's.
 set -euo pipefail
@@ -152,6 +153,30 @@ for i in "${!items[@]}"; do
     fi
     leave_unsaved
     wait_for "[.."
+    tmx send-keys -t demo Escape
+  fi
+  if [ "$code" = 2020000 ]; then
+    # The calculation: the launcher proposes the first employee, Enter
+    # hands it to CALCSTEP, whose panel shows the computed amounts and the
+    # net pay; Esc goes back to the launcher, which proposes the next
+    # employee, and Esc there back to the menu.
+    wait_for "STEP OF CALU."
+    wait_for "[001      ]"
+    tmx send-keys -t demo Enter
+    wait_for "ยอดหลังคำนวณ:-"
+    wait_for "[  85000.00}"
+    wait_for "(  77241.50)"
+    tmx send-keys -t demo Escape
+    wait_for "[002      ]"
+    tmx send-keys -t demo Escape
+  fi
+  if [ "$code" = 3020000 ]; then
+    # Show mode: the amounts stand since the calculation above.
+    wait_for "STEP OF CALU."
+    tmx send-keys -t demo Enter
+    wait_for "{  85000.00}"
+    tmx send-keys -t demo Escape
+    wait_for "[002      ]"
     tmx send-keys -t demo Escape
   fi
   if [ "$code" = 3050200 ]; then

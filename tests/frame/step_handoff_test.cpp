@@ -1,14 +1,21 @@
 // The session's hand-over file: its name from the session key, a key made
 // once and kept for the programs started after, a key that could change
-// the path refused.
+// the path refused before anything is written.
+#include "frame/step_handoff.hpp"
+
 #include <gtest/gtest.h>
 
-#include "frame/step_handoff.hpp"
+#include "calc/calc_programs.hpp"
+#include "lib/user_context.hpp"
 #include "platform/process.hpp"
+#include "records/codec.hpp"
+#include "records/system_record.hpp"
+#include "support/sample_company.hpp"
 #include "support/screen_checks.hpp"
 #include "support/temp_company.hpp"
 
 using namespace payroll;
+using payroll::testing::Cells;
 
 namespace {
 
@@ -23,9 +30,8 @@ TEST_F(SessionTest, TheKeyNamesTheFileOfTheMasterFolder) {
     const char* key;
     bool accepted;
   } cases[] = {
-      {"clerk-1", true},    {"ABC123", true},   {"-", true},        {"a/b", false},
-      {"..", false},        {"x y", false},     {"k\\z", false},    {"คน", false},
-      {"a:b", false},       {"a.DAT", false},   {"*", false},
+      {"clerk-1", true}, {"ABC123", true}, {"-", true},    {"a/b", false},   {"..", false}, {"x y", false},
+      {"k\\z", false},   {"คน", false},    {"a:b", false}, {"a.DAT", false}, {"*", false},
   };
   lib::FrameState s;
   for (const Case& c : cases) {
@@ -51,6 +57,44 @@ TEST_F(SessionTest, AKeyIsMadeOnceAndHandedOnToTheProgramsAfter) {
     EXPECT_TRUE(frame::IsSessionKey(*key)) << *key;
     EXPECT_EQ(platform::GetEnv(frame::kSessionVariable), key);
     EXPECT_EQ(frame::SessionKey(), key);  // the same for the next program
+  }
+}
+
+class RefusedKeyTest : public payroll::testing::SampleCompanyTest {};
+
+TEST_F(RefusedKeyTest, BothProgramsSayItWriteNothingAndLeaveThroughTheirExit) {
+  h.clock.SetToday({2004, 5, 20});
+  struct Case {
+    void (*main)();
+    std::int32_t menu;
+    const char* next;
+  } cases[] = {
+      {calc::RunPayExplanationLauncher, 2020000, "MAINMENU.exe"},
+      {calc::RunPayExplanationProgram, 2020000, "CALCPICK.exe"},
+  };
+  const std::string said = "PAYROLL_SESSION may hold only letters, digits and \"-\": nothing done";
+  std::size_t saidBefore = 0;
+  for (const Case& c : cases) {
+    const FileTree before = Tree();
+    platform::SetEnv(frame::kSessionVariable, "../../x");
+    lib::UserContext context;
+    context.MenuCode = c.menu;
+    context.UserNumber = 1;
+    context.UserCode = "ADM";
+    context.LanguageFlag = 1;
+    ASSERT_TRUE(lib::SetPayMonth(context, 5, 2547));
+    platform::SetEnv("QOR", *lib::EncodeUserContext(context));
+    std::string next;
+    try {
+      c.main();
+    } catch (const platform::HandoverSignal& s) {
+      next = s.program;
+    }
+    EXPECT_EQ(next, c.next);
+    EXPECT_TRUE(ChangedSince(before).empty());
+    EXPECT_EQ(h.frames.FramesShowing(said).size(), saidBefore + 1) << "said on row 25";
+    saidBefore = h.frames.FramesShowing(said).size();
+    EXPECT_TRUE(lib::DecodeUserContext(*platform::GetEnv("QOR")).has_value()) << "the context is handed on";
   }
 }
 
