@@ -104,6 +104,13 @@ std::optional<Key> ScriptedKeyboard::Wait() {
   return k;
 }
 
+std::optional<Key> ScriptedKeyboard::Poll() {
+  if (typedAhead_.empty()) return std::nullopt;
+  Key k = typedAhead_.front();
+  typedAhead_.pop_front();
+  return k;
+}
+
 std::string FormatFrame(const Screen& screen, int number, std::string_view reason) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out = "--- frame " + std::to_string(number) + ": " + std::string(reason) + "\n";

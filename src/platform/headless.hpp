@@ -52,12 +52,16 @@ class ScriptedKeyboard : public Keyboard {
   // Runs the checks that stand before the next key.
   bool KeysLeft() override;
   std::optional<Key> Wait() override;
-  // Keys are taken only by waits: a script never has a key waiting.
-  std::optional<Key> Poll() override { return std::nullopt; }
+  // Keys are taken only by waits: a script never has a key waiting. A test
+  // may type a key ahead, which the program's next look without waiting
+  // (INKEY$) finds.
+  std::optional<Key> Poll() override;
+  void TypeAhead(Key k) { typedAhead_.push_back(k); }
   int KeysRead() const { return read_; }
 
  private:
   std::deque<std::variant<Key, std::function<void()>>> steps_;
+  std::deque<Key> typedAhead_;
   int read_ = 0;
 };
 

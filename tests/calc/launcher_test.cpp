@@ -208,6 +208,38 @@ TEST_F(LauncherTest, RefusedCodesGetThePickersMessageAndNothingIsWritten) {
   EXPECT_FALSE(dir.Exists(HandoffFile()));
 }
 
+TEST_F(LauncherTest, TheHelpFollowsTheMode) {
+  struct Case {
+    std::int32_t menu;
+    std::int16_t mode;
+    const char* picker;  // F1 on the picker
+    const char* wage;    // F1 on the calculation screen's wage
+  } cases[] = {
+      {2020000, 1, "ADJUST THE AMOUNTS", "Type a new amount to adjust it; the deductions computed after"},
+      {3020000, 0, "STEPS OF THE CALCULATION", "The amount cannot be changed here."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Pick(c.menu, "{F1} {Esc} {Enter}"), "CALCSTEP.exe");
+    EXPECT_EQ(FramesShowing(c.picker), 1) << c.picker;
+    EXPECT_EQ(Step("{F1} {Esc} {Esc}"), "CALCPICK.exe");
+    EXPECT_EQ(FramesShowing(c.wage), 1) << c.wage;
+    EXPECT_EQ(Handoff().StepMode, c.mode);
+  }
+}
+
+TEST_F(LauncherTest, AClearingGivenUpAtTheFileInUsePromptIsSaid) {
+  const auto pay = dir.Read(kPayFile);
+  auto& files = platform::CurrentFiles();
+  const long n = PersonNumberOf("009");
+  ASSERT_EQ(files.Open(200, "..\\MASTER\\P!Pay.DAT", platform::FileMode::Random, 718), platform::Outcome::Done);
+  ASSERT_EQ(files.Lock(200, n, n), platform::Outcome::Done);
+  // 009 left in March: cleared at level 2, but its period record is held.
+  EXPECT_EQ(Pick(2020000, R"("009" {Enter} {Esc} {Esc})"), "MAINMENU.exe");
+  EXPECT_EQ(FramesShowing("THE PERIOD'S AMOUNTS WERE NOT CLEARED"), 1);
+  EXPECT_EQ(dir.Read(kPayFile), pay);
+  files.Close(200);
+}
+
 TEST_F(LauncherTest, APersonRecordHeldElsewhereIsGivenUpWithNothingWritten) {
   dir.Write(HandoffFile(), HandMadeRecord(2, 0, 1, "002"));
   auto& files = platform::CurrentFiles();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/file_error_handlers.hpp"
 #include "lib/index.hpp"
@@ -48,12 +49,13 @@ class SelectionTest : public payroll::testing::SampleCompanyTest {
   }
 
   // Runs the selection with the given code on the keys of the script.
-  screens::EmployeeSelection Select(const std::string& given, const std::string& script) {
+  screens::EmployeeSelection Select(const std::string& given, const std::string& script,
+                                    const screens::EmployeeSelectionOptions& options = {}) {
     h.Keys(script);
     screens::EmployeeSelection s;
     s.code = given;
     try {
-      screens::SelectEmployee(s);
+      screens::SelectEmployee(s, options);
     } catch (const platform::EndProgramSignal&) {
       ADD_FAILURE() << "the keys ran out";
     }
@@ -146,6 +148,83 @@ TEST_F(SelectionTest, AnUnknownCodeIsFlashedAndEditedAgainNineBlanksAreIgnored) 
   EXPECT_EQ(s.status, screens::kSelectionEscape);
   EXPECT_EQ(s.code, std::string(9, ' '));
   EXPECT_TRUE(ChangedSince(before).empty());
+}
+
+// The launcher's form: its heading, the working date and the time, the
+// employee by code and name, no records made; its proposal by a scan that
+// asks the caller, shows each code it reads and stops at Esc.
+class LauncherSelectionTest : public SelectionTest {
+ protected:
+  screens::EmployeeSelectionOptions Launcher(const std::string& proposed) {
+    screens::EmployeeSelectionOptions o;
+    o.heading = "   STEP OF CALU.   ";
+    o.look = screens::SelectionLook::Launcher;
+    o.makesPayRecords = false;
+    o.startScan = screens::StartScan::NextProposable;
+    o.proposable = [this, proposed](std::int32_t, const PersonRecord& p) {
+      asked.push_back(p.EmployeeCode.trimmed());
+      return p.EmployeeCode.trimmed() == proposed;
+    };
+    return o;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(LauncherSelectionTest, TheProposalIsTheFirstAcceptedAfterTheGivenCode) {
+  ExpectCodeShown("005      ");
+  screens::EmployeeSelection s = Select("002", "{Esc}", Launcher("005"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"003", "004", "005"}));
+  EXPECT_EQ(s.code, "005      ");
+  // The given code itself is never proposed; none accepted after it: blank,
+  // and no notice (there are employees).
+  asked.clear();
+  ExpectCodeShown("         ");
+  s = Select("024", "{Esc}", Launcher("024"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"025"}));
+  EXPECT_EQ(FramesShowing("NO EMPLOYEE REGISTERED YET"), 0);
+  // Esc typed while the scan goes on stops it: blank.
+  asked.clear();
+  h.keys.TypeAhead(platform::Key::Char(platform::keys::kEsc));
+  ExpectCodeShown("         ");
+  Select("002", "{Esc}", Launcher("005"));
+  EXPECT_TRUE(asked.empty());
+  // Another key does not.
+  h.keys.TypeAhead(platform::Key::Char('x'));
+  ExpectCodeShown("005      ");
+  Select("002", "{Esc}", Launcher("005"));
+}
+
+TEST_F(LauncherSelectionTest, AfterTheListTheScanRunsAgainAndTheChosenCodeStays) {
+  screens::EmployeeSelection s = Select("002", "{F3} {Down} {Down} {Enter} {Enter}", Launcher("005"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"003", "004", "005", "003", "004", "005"}));
+  EXPECT_EQ(s.status, screens::kSelectionChosen);
+  EXPECT_EQ(s.code, "003      ");
+}
+
+TEST_F(LauncherSelectionTest, CodeAndNameOnlyAndNoRecordsMade) {
+  // An employee never opened in EMPMAST: the launcher makes nothing.
+  const long n = PersonNumberOf("006");
+  std::string person = RecordBytes(kPerson, n, PersonRecord::kLength);
+  person[127] = '\0';
+  PutRecordBytes(kPerson, n, person);
+  PutRecordBytes(kRoll, n, std::string(PayrollRecord::kLength, '\x01'));
+  const auto before = Tree();
+  screens::EmployeeSelection s = Select("005", "{Enter}", Launcher("006"));
+  EXPECT_EQ(s.status, screens::kSelectionChosen);
+  EXPECT_EQ(s.personNumber, n);
+  EXPECT_TRUE(ChangedSince(before).empty());
+  const auto& screen = h.screen();
+  EXPECT_EQ(Cells(screen, 3, 3, 10), "20-05-2547");
+  EXPECT_EQ(Cells(screen, 3, 71, 8), "10:00:00");
+  EXPECT_EQ(Cells(screen, 4, 30, 19), "   STEP OF CALU.   ");
+  // The title, then the whole name field of 40, in braces.
+  EXPECT_EQ(Cells(screen, 6, 31, 46), "{MISSKANYA PONGPAIBOON" + std::string(23, ' ') + "}");
+  EXPECT_EQ(Cells(screen, 7, 4, 20), std::string(20, ' ')) << "no work status";
+  EXPECT_EQ(Cells(screen, 8, 4, 20), std::string(20, ' ')) << "no start date";
+  // In Thai the title and the Thai name, without braces.
+  payroll::testing::FrameAs(1, 0);
+  Select("005", "{Enter}", Launcher("006"));
+  EXPECT_EQ(Cells(h.screen(), 6, 31, 24), "นางสาวกัญญา พงษ์ไพบูลย์ ");
 }
 
 // An employee opened for the first time: zero byte in PayRecordsMade, pay
