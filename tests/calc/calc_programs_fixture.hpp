@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "calc/calc_programs.hpp"
@@ -22,20 +21,6 @@
 #include "support/screen_checks.hpp"
 
 namespace payroll::testing {
-
-inline const std::string kPersonFile = "MASTER/J!Person.DAT";
-inline const std::string kRollFile = "MASTER/P!Roll.DAT";
-inline const std::string kPayFile = "MASTER/P!Pay.DAT";
-inline const std::string kPayGroupFile = "Y2547M05/P!IdPay.DAT";
-inline const std::string kSystemFile = "Y2547M05/P!System.SYS";
-
-// Little-endian bytes of a number, as a layout stores it.
-template <class T>
-std::string LittleEndian(T value) {
-  std::string b(sizeof(T), '\0');
-  std::memcpy(b.data(), &value, sizeof(T));
-  return b;
-}
 
 class CalcProgramTest : public SampleCompanyTest {
  protected:
@@ -55,18 +40,7 @@ class CalcProgramTest : public SampleCompanyTest {
 
   // The context the menu hands over: the menu item, user and language.
   void Context(std::int32_t menu, int user = 1, int languageFlag = 1) {
-    lib::UserContext c;
-    c.MenuCode = menu;
-    c.UserCode = user == 3 ? "NID" : user == 2 ? "SOM" : "ADM";
-    c.UserNumber = static_cast<std::int16_t>(user);
-    c.RoundingSetting = "1";
-    c.LanguageFlag = static_cast<std::int16_t>(languageFlag);
-    c.DisplayMode = 1;
-    EXPECT_TRUE(lib::SetPayMonth(c, 5, 2547));
-    auto stored = lib::EncodeUserContext(c);
-    ASSERT_TRUE(stored.has_value());
-    platform::SetEnv("QOR", *stored);
-    context = c;
+    context = PutMenuContext(menu, user, languageFlag);
   }
 
   // Runs a program's main line on the keys to its hand-over; returns the
@@ -121,13 +95,6 @@ class CalcProgramTest : public SampleCompanyTest {
     EXPECT_EQ(lib::PeriodCodeOf(*back), "Y2547M05");
   }
 
-  long PersonNumberOf(const std::string& code) const {
-    const long count = static_cast<long>(dir.Read(kPersonFile).size()) / records::PersonRecord::kLength;
-    for (long k = 1; k <= count; ++k)
-      if (Record<records::PersonRecord>(kPersonFile, k).EmployeeCode.trimmed() == code) return k;
-    ADD_FAILURE() << "no employee " << code;
-    return 0;
-  }
   records::PersonRecord PersonOf(const std::string& code) const {
     return Record<records::PersonRecord>(kPersonFile, PersonNumberOf(code));
   }

@@ -15,14 +15,8 @@ using namespace payroll::testing;
 
 namespace {
 
-// n times the key.
-std::string Times(int n, const std::string& key) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += key + " ";
-  return s;
-}
 // Through every amount: leaving the last one ends the screen.
-const std::string kThroughAll = Times(13, "{Enter}");
+const std::string kThroughAll = RepeatKey(13, "{Enter}");
 
 class CalculationScreenTest : public CalcProgramTest {
  protected:
@@ -71,7 +65,7 @@ TEST_F(CalculationScreenTest, AStoredCalculationIsShownAgainWithoutAWrite) {
 TEST_F(CalculationScreenTest, ATypedWageRecomputesTheFundSocialSecurityAndTax) {
   Calculate("001", kThroughAll);
   const auto before = PayOf("001");
-  h.Keys(Times(5, "{Backspace}") + R"("5000" {Enter})");
+  h.Keys(RepeatKey(5, "{Backspace}") + R"("5000" {Enter})");
   h.Check([&] {
     const auto now = PayOf("001");
     ExpectShown(18, 65, now.FundDeduction, "the fund shown as stored");
@@ -100,7 +94,7 @@ TEST_F(CalculationScreenTest, ATypedFundAmountStaysWhileSocialSecurityAndTaxFoll
   wrong.SocSecDeduction = 999;
   wrong.TaxDeduction = 1;
   PutPay("001", wrong);
-  Calculate("001", Times(10, "{Enter}") + Times(4, "{Backspace}") + R"("1234" {Enter} {Esc})");
+  Calculate("001", RepeatKey(10, "{Enter}") + RepeatKey(4, "{Backspace}") + R"("1234" {Enter} {Esc})");
   const auto after = PayOf("001");
   EXPECT_EQ(after.FundDeduction, 1234);
   EXPECT_EQ(after.FundCompanyShare, computed.FundCompanyShare);
@@ -117,10 +111,10 @@ TEST_F(CalculationScreenTest, ALoanAboveTheBalanceIsCutToTheBalance) {
   ASSERT_GT(outstanding, 2500);
   // 99,999 on the loan: a beep, the message, the balance in its place and
   // the field still current (a second amount typed there is taken).
-  h.Keys(Times(9, "{Enter}") + Times(4, "{Backspace}") + R"("99999" {Enter})");
+  h.Keys(RepeatKey(9, "{Enter}") + RepeatKey(4, "{Backspace}") + R"("99999" {Enter})");
   h.Check([&] { ExpectShown(16, 65, outstanding, "the balance in place of the amount"); });
   h.Check([&] { EXPECT_EQ(PayOf("003").LoanRepayment, outstanding); });
-  Calculate("003", Times(8, "{Backspace}") + R"("100" {Enter} {Esc})");
+  Calculate("003", RepeatKey(8, "{Backspace}") + R"("100" {Enter} {Esc})");
   EXPECT_EQ(FramesShowing(" ยอดเงินชำระเกิน "), 1);
   EXPECT_EQ(PayOf("003").LoanRepayment, 100);
 }
@@ -136,7 +130,7 @@ TEST_F(CalculationScreenTest, ShowModeRefusesATypedAmountAndMovesOnlyTheRemainde
   g.RoundingMethod = "3";
   PutGroup(1, g);
   const Files before = Stored();
-  h.Keys(Times(5, "{Backspace}") + R"("5000" {Enter})");
+  h.Keys(RepeatKey(5, "{Backspace}") + R"("5000" {Enter})");
   h.Check([&] { ExpectShown(12, 28, 85000.37, "the old wage back"); });
   Calculate("001", "{Esc}");
   EXPECT_EQ(FramesShowing(" ไม่สามารถแก้ยอด "), 1);
@@ -159,8 +153,9 @@ TEST_F(CalculationScreenTest, ItemEditsThatKeepTheGroupTotalAreStored) {
   // F5 on the regular incomes opens their list: 100 moves from the second
   // item to the first. The view flag stays on, so the fund's page and its
   // company share, social security's page and the tax screen follow.
-  Calculate("001", Times(5, "{Enter}") + "{F5} " + Times(4, "{Backspace}") + R"("5100" {Enter} )" +
-                       Times(4, "{Backspace}") + R"("900" {Enter} {Enter} )" + "{Enter} {Enter} {Enter} {Esc} {Esc}");
+  Calculate("001", RepeatKey(5, "{Enter}") + "{F5} " + RepeatKey(4, "{Backspace}") + R"("5100" {Enter} )" +
+                       RepeatKey(4, "{Backspace}") + R"("900" {Enter} {Enter} )" +
+                       "{Enter} {Enter} {Enter} {Esc} {Esc}");
   const auto after = PayOf("001");
   EXPECT_EQ(after.RegularItemAmounts[0], 5100);
   EXPECT_EQ(after.RegularItemAmounts[1], 900);
@@ -171,8 +166,8 @@ TEST_F(CalculationScreenTest, ItemEditsThatKeepTheGroupTotalAreStored) {
 TEST_F(CalculationScreenTest, TheFieldLoopsKeys) {
   Calculate("001", kThroughAll);
   // Up on the first amount stays there; Esc drops what was typed.
-  Calculate("001",
-            "{Up} " + Times(5, "{Backspace}") + R"("5000" {Enter} {Up} )" + Times(4, "{Backspace}") + R"("9" {Esc})");
+  Calculate("001", "{Up} " + RepeatKey(5, "{Backspace}") + R"("5000" {Enter} {Up} )" + RepeatKey(4, "{Backspace}") +
+                       R"("9" {Esc})");
   EXPECT_EQ(PayOf("001").WageAmount, 5000);
   // F1: the amount's help in this mode (topic 2 for the wage in adjust
   // mode), the field stays.

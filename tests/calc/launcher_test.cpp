@@ -24,10 +24,10 @@ class LauncherTest : public CalcProgramTest {};
 // base 11, the status, the mode, the period folder, the code.
 std::string HandMadeRecord(double person, std::int16_t status, std::int16_t mode, const std::string& code) {
   std::string r;
-  r += LittleEndian(person);
+  r += BytesOf(person);
   r += std::string("\x0B\x00", 2);
-  r += LittleEndian(status);
-  r += LittleEndian(mode);
+  r += BytesOf(status);
+  r += BytesOf(mode);
   r += "..\\Y2547M05\\";
   r += code + std::string(9 - code.size(), ' ');
   return r;

@@ -155,26 +155,20 @@ for i in "${!items[@]}"; do
     wait_for "[.."
     tmx send-keys -t demo Escape
   fi
-  if [ "$code" = 2020000 ]; then
+  if [ "$code" = 2020000 ] || [ "$code" = 3020000 ]; then
     # The calculation: the launcher proposes the first employee, Enter
-    # hands it to CALCSTEP, whose panel shows the computed amounts and the
-    # net pay; Esc goes back to the launcher, which proposes the next
-    # employee, and Esc there back to the menu.
+    # hands it to CALCSTEP, whose panel shows the amounts ("[" to adjust,
+    # "{" in show mode, where they stand since the adjust run) and the net
+    # pay; Esc goes back to the launcher, which proposes the next employee,
+    # and Esc there back to the menu.
+    mark="["
+    [ "$code" = 3020000 ] && mark="{"
     wait_for "STEP OF CALU."
     wait_for "[001      ]"
     tmx send-keys -t demo Enter
     wait_for "ยอดหลังคำนวณ:-"
-    wait_for "[  85000.00}"
+    wait_for "${mark}  85000.00}"
     wait_for "(  77241.50)"
-    tmx send-keys -t demo Escape
-    wait_for "[002      ]"
-    tmx send-keys -t demo Escape
-  fi
-  if [ "$code" = 3020000 ]; then
-    # Show mode: the amounts stand since the calculation above.
-    wait_for "STEP OF CALU."
-    tmx send-keys -t demo Enter
-    wait_for "{  85000.00}"
     tmx send-keys -t demo Escape
     wait_for "[002      ]"
     tmx send-keys -t demo Escape

@@ -23,15 +23,9 @@
 
 namespace payroll::testing {
 
-inline const std::string kPersonFile = "MASTER/J!Person.DAT";
-inline const std::string kPerPayFile = "MASTER/P!PerPay.DAT";
-inline const std::string kRollFile = "MASTER/P!Roll.DAT";
-inline const std::string kPayFile = "MASTER/P!Pay.DAT";
-inline const std::string kYearFile = "MASTER/P!MperY.DAT";
-inline const std::string kMonthFile = "Y2547M05/P!Month.05";
-inline const std::string kPayGroupFile = "Y2547M05/P!IdPay.DAT";
+// The sample company's files the pages use besides those of
+// support/sample_company.hpp.
 inline const std::string kBankFile = "MASTER/P!IdBank.DAT";
-inline const std::string kSystemFile = "Y2547M05/P!System.SYS";
 
 // The keys that open a page of an employee from the selection: the code,
 // the page on the tab spinner (it starts on page 1).
@@ -42,13 +36,6 @@ inline std::string OpenPage(const std::string& code, int page) {
 // Out of the tab spinner and the selection: back to the menu.
 inline const std::string kLeave = " {Esc} {Esc}";
 
-// Little-endian bytes of a number, as a layout stores it.
-template <class T>
-std::string BytesOf(T value) {
-  std::string b(sizeof(T), '\0');
-  std::memcpy(b.data(), &value, sizeof(T));
-  return b;
-}
 template <class T>
 T ValueAt(const std::string& record, std::size_t offset) {
   T v{};
@@ -72,17 +59,7 @@ class EmpmastTest : public SampleCompanyTest {
   // Runs EMPMAST for the user in the language on the keys, from the menu
   // code; returns the program it hands over to ("" when it ended otherwise).
   std::string Run(const std::string& script, int user = 1, int languageFlag = 1, std::int32_t menuCode = 1040000) {
-    lib::UserContext c;
-    c.MenuCode = menuCode;
-    c.UserCode = user == 3 ? "NID" : user == 2 ? "SOM" : "ADM";
-    c.UserNumber = static_cast<std::int16_t>(user);
-    c.RoundingSetting = "1";
-    c.LanguageFlag = static_cast<std::int16_t>(languageFlag);
-    c.DisplayMode = 1;
-    EXPECT_TRUE(lib::SetPayMonth(c, 5, 2547));
-    auto stored = lib::EncodeUserContext(c);
-    EXPECT_TRUE(stored.has_value());
-    platform::SetEnv("QOR", *stored);
+    PutMenuContext(menuCode, user, languageFlag);
     h.Keys(script);
     try {
       empmast::RunEmployeeMasterProgram();
@@ -94,13 +71,6 @@ class EmpmastTest : public SampleCompanyTest {
     return "";
   }
 
-  long PersonNumberOf(const std::string& code) const {
-    const long count = static_cast<long>(dir.Read(kPersonFile).size()) / records::PersonRecord::kLength;
-    for (long k = 1; k <= count; ++k)
-      if (Record<records::PersonRecord>(kPersonFile, k).EmployeeCode.trimmed() == code) return k;
-    ADD_FAILURE() << "no employee " << code;
-    return 0;
-  }
   std::string RollOf(const std::string& code) const {
     return RecordBytes(kRollFile, PersonNumberOf(code), records::PayrollRecord::kLength);
   }

@@ -24,15 +24,6 @@ using namespace payroll::testing;
 
 namespace {
 
-const std::string kPay = "MASTER/P!Pay.DAT";
-const std::string kRoll = "MASTER/P!Roll.DAT";
-const std::string kGroups = "Y2547M05/P!IdPay.DAT";
-
-std::string Times(int n, const std::string& key) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += key + " ";
-  return s;
-}
 // Down to menu item 2020000 (the fourth), adjust the amounts.
 const std::string kMenuAdjust = "{Down} {Down} {Down} {Enter}";
 
@@ -45,18 +36,11 @@ class CalcChainTest : public SampleCompanyTest {
     chain.Set("PAYROLL_SESSION", session);
     return chain;
   }
-  long PersonNumberOf(const std::string& code) const {
-    const long count = static_cast<long>(dir.Read("MASTER/J!Person.DAT").size()) / records::PersonRecord::kLength;
-    for (long k = 1; k <= count; ++k)
-      if (Record<records::PersonRecord>("MASTER/J!Person.DAT", k).EmployeeCode.trimmed() == code) return k;
-    ADD_FAILURE() << "no employee " << code;
-    return 0;
-  }
   records::PeriodPayRecord PayOf(const std::string& code) const {
-    return Record<records::PeriodPayRecord>(kPay, PersonNumberOf(code));
+    return Record<records::PeriodPayRecord>(kPayFile, PersonNumberOf(code));
   }
   records::PayrollRecord RollOf(const std::string& code) const {
-    return Record<records::PayrollRecord>(kRoll, PersonNumberOf(code));
+    return Record<records::PayrollRecord>(kRollFile, PersonNumberOf(code));
   }
   // The records of the pay files that differ from before, by record number.
   std::set<long> ChangedRecords(const FileTree& before, const std::string& file, std::size_t length) const {
@@ -97,10 +81,10 @@ class CalcChainTest : public SampleCompanyTest {
 TEST_F(CalcChainTest, AClerkAdjustsTheWageOfAFundMemberPrintsTheTaxAndGoesOn) {
   // The monthly group rounds the net pay to the baht, so that a wage with
   // satang leaves a remainder for the tax.
-  auto monthly = Record<records::PayGroupRecord>(kGroups, 1);
+  auto monthly = Record<records::PayGroupRecord>(kPayGroupFile, 1);
   ASSERT_EQ(monthly.PayGroupCode.str(), "01");
   monthly.RoundingMethod = "2";
-  PutRecord(kGroups, 1, monthly);
+  PutRecord(kPayGroupFile, 1, monthly);
   const FileTree before = Tree();
   ProgramChain chain = Chain("clerk-a");
 
@@ -113,7 +97,8 @@ TEST_F(CalcChainTest, AClerkAdjustsTheWageOfAFundMemberPrintsTheTaxAndGoesOn) {
   ASSERT_EQ(chain.NextProgram(), "CALCSTEP.exe");
   ASSERT_TRUE(dir.Exists("MASTER/TrStep-clerk-a.DAT"));
   // The wage typed over, through to the tax, F10 prints it, Esc.
-  ASSERT_EQ(chain.Next(Times(8, "{Backspace}") + R"("30000.37" {Enter} )" + Times(11, "{Enter}") + "{F10} {Esc}"), 0);
+  ASSERT_EQ(
+      chain.Next(RepeatKey(8, "{Backspace}") + R"("30000.37" {Enter} )" + RepeatKey(11, "{Enter}") + "{F10} {Esc}"), 0);
   ASSERT_EQ(chain.NextProgram(), "CALCPICK.exe");
   ASSERT_EQ(chain.Next("{Esc}"), 0);
   EXPECT_EQ(Offered(chain), "012      ") << "the next payable employee";
@@ -133,7 +118,7 @@ TEST_F(CalcChainTest, AClerkAdjustsTheWageOfAFundMemberPrintsTheTaxAndGoesOn) {
   EXPECT_NEAR(pay.WageTypeIncome - std::floor(pay.WageTypeIncome), 0.37, 1e-6) << "the tax on the typed wage";
   double net = pay.WageAmount + pay.OtAmount1 + pay.OtAmount15 + pay.OtAmount2 + pay.OtAmount3 - pay.LoanRepayment -
                pay.FundDeduction - pay.SocSecDeduction - pay.TaxDeduction;
-  const auto counts = records::ReadPayItemCounts(Record<records::SystemRecord>("Y2547M05/P!System.SYS", 1));
+  const auto counts = records::ReadPayItemCounts(Record<records::SystemRecord>(kSystemFile, 1));
   for (auto c : {records::ItemClass::Regular, records::ItemClass::Irregular}) {
     const auto& amounts = c == records::ItemClass::Regular
                               ? std::vector<double>(pay.RegularItemAmounts.begin(), pay.RegularItemAmounts.end())
@@ -146,11 +131,11 @@ TEST_F(CalcChainTest, AClerkAdjustsTheWageOfAFundMemberPrintsTheTaxAndGoesOn) {
 
   // No other employee's records changed; no other file but the printout.
   const long n = PersonNumberOf("011");
-  EXPECT_EQ(ChangedRecords(before, kPay, records::PeriodPayRecord::kLength), std::set<long>{n});
-  EXPECT_EQ(ChangedRecords(before, kRoll, records::PayrollRecord::kLength), std::set<long>{n});
+  EXPECT_EQ(ChangedRecords(before, kPayFile, records::PeriodPayRecord::kLength), std::set<long>{n});
+  EXPECT_EQ(ChangedRecords(before, kRollFile, records::PayrollRecord::kLength), std::set<long>{n});
   std::set<std::string> changed;
   for (const auto& f : ChangedSince(before)) changed.insert(f);
-  EXPECT_EQ(changed, (std::set<std::string>{kPay, kRoll, "PROG/LPT1.PRN"}));
+  EXPECT_EQ(changed, (std::set<std::string>{kPayFile, kRollFile, "PROG/LPT1.PRN"}));
 
   // The printout: the tax form in TIS-620, condensed after the start
   // string, its closing line and the form feed.

@@ -61,14 +61,6 @@ class SelectionTest : public payroll::testing::SampleCompanyTest {
     }
     return s;
   }
-  // The record number of an employee code.
-  long PersonNumberOf(const std::string& code) const {
-    const long count = static_cast<long>(dir.Read(kPerson).size()) / PersonRecord::kLength;
-    for (long k = 1; k <= count; ++k)
-      if (Record<PersonRecord>(kPerson, k).EmployeeCode.trimmed() == code) return k;
-    ADD_FAILURE() << "no employee " << code;
-    return 0;
-  }
   int FramesShowing(const std::string& utf8) const { return static_cast<int>(h.frames.FramesShowing(utf8).size()); }
   // The code field as the clerk sees it while the next key is read.
   void ExpectCodeShown(const std::string& code) {

@@ -22,6 +22,13 @@ inline std::string Cells(const platform::Screen& s, int row, int col, int n) {
 // The attribute of the cell at (row, col), 1-based.
 inline int Attr(const platform::Screen& s, int row, int col) { return s.At(row - 1, col - 1).attr; }
 
+// A key script of one key n times ("{Enter} {Enter} ").
+inline std::string RepeatKey(int n, const std::string& key) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += key + " ";
+  return s;
+}
+
 // Adds the keys of a script ({Enter}, "text", ...) to the keyboard.
 inline void AddScript(platform::ScriptedKeyboard& keys, const std::string& script) {
   std::string error;
