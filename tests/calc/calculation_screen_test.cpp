@@ -3,12 +3,15 @@
 // records as they are stored.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "calc_programs_fixture.hpp"
+#include "frame/program_frame.hpp"
 #include "lib/satang.hpp"
 #include "pay/period_amounts.hpp"
 #include "records/pay_adjustment_record.hpp"
+#include "support/file_faults.hpp"
 
 using namespace payroll;
 using namespace payroll::testing;
@@ -192,6 +195,22 @@ TEST_F(CalculationScreenTest, TheCaptionsAreThaiOnlyUnderTheThaiFlag) {
   });
   Calculate("001", "{Esc}", 1);
   EXPECT_TRUE(Stored() == thai);
+}
+
+TEST_F(CalculationScreenTest, ADiskErrorIsNamedAndTheChainGoesOnWithNothingHalfWritten) {
+  HandOver("001");
+  const Files before = Stored();
+  {
+    ScopedFaults faults;
+    // The first write, the prepared period record, finds the disk full.
+    faults.Fail(ScopedFaults::Call::Write, 1, ENOSPC);
+    h.Check([&] { EXPECT_NE(Cells(h.screen(), 25, 1, 80).find("Disk Full"), std::string::npos); });
+    EXPECT_EQ(StepFromMenu("{Enter}"), "CALCPICK.exe");
+  }
+  EXPECT_TRUE(Stored() == before);
+  EXPECT_EQ(platform::GetEnv(frame::kEndedOnErrorVariable), "61");
+  ExpectContextHandedOn();
+  platform::UnsetEnv(frame::kEndedOnErrorVariable);
 }
 
 }  // namespace
