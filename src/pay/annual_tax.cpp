@@ -82,6 +82,19 @@ double FurtherAllowances(const records::PayrollExtraRecord& extra) {
   return total;
 }
 
+SharedAllowances SharedAllowancesOf(const records::PayrollRecord& r, const records::TaxParameterRecord& x) {
+  SharedAllowances a;
+  a.married = Married(r);
+  a.halved = a.married && r.TaxFilingKind[0] == '2';
+  a.self = x.SelfAllowance;
+  a.spouse = a.married && r.TaxFilingKind[0] != '2' ? x.SpouseAllowance : 0;
+  const double halve = a.halved ? 0.5 : 1;
+  a.childrenStudying = text::Val(r.ChildrenStudying.view()) * x.ChildStudyingAllowance * halve;
+  a.childrenNotStudying = text::Val(r.ChildrenNotStudying.view()) * x.ChildNotStudyingAllowance * halve;
+  a.loanInterest = std::min(r.LoanInterestPaid, x.LoanInterestCap) * halve;
+  return a;
+}
+
 platform::Outcome ReadTaxTable(const CalcRecordSet& set, TaxTable& table) {
   table = TaxTable{};
   table.parameters = records::Decode<records::TaxParameterRecord>("");
@@ -131,17 +144,16 @@ AnnualTaxFigures ComputeAnnualTax(const CalcRecordSet& set, const TaxTable& tabl
   if (f.expenses >= x.ExpenseCap) f.expenses = x.ExpenseCap;
   f.afterExpenses = RoundToSatang(f.incomeAfterExempt - f.expenses);
 
-  const bool married = Married(r);
-  f.halved = married && r.TaxFilingKind[0] == '2';
-  f.self = x.SelfAllowance;
-  f.spouse = married && r.TaxFilingKind[0] != '2' ? x.SpouseAllowance : 0;
-  const double halve = f.halved ? 0.5 : 1;
-  f.childrenStudying = text::Val(r.ChildrenStudying.view()) * x.ChildStudyingAllowance * halve;
-  f.childrenNotStudying = text::Val(r.ChildrenNotStudying.view()) * x.ChildNotStudyingAllowance * halve;
+  const SharedAllowances shared = SharedAllowancesOf(r, x);
+  f.halved = shared.halved;
+  f.self = shared.self;
+  f.spouse = shared.spouse;
+  f.childrenStudying = shared.childrenStudying;
+  f.childrenNotStudying = shared.childrenNotStudying;
   f.lifeInsurance = std::min(r.LifeInsurancePremium, x.LifeInsuranceCap);
-  if (married && r.TaxFilingKind[0] == '1')
+  if (shared.married && r.TaxFilingKind[0] == '1')
     f.lifeInsurance += std::min(static_cast<double>(r.SpousePremium), x.SpouseInsuranceCap);
-  f.loanInterest = std::min(r.LoanInterestPaid, x.LoanInterestCap) * halve;
+  f.loanInterest = shared.loanInterest;
   f.socialSecurity = SocialSecurityAllowance(set, socialSecurity, remaining);
   f.allowances = RoundToSatang(f.self + f.spouse + f.childrenStudying + f.childrenNotStudying + f.lifeInsurance +
                                f.fund + f.loanInterest + f.socialSecurity + f.further + f.ageExemption);

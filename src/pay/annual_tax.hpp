@@ -38,6 +38,18 @@ inline constexpr int kMaxGrossUpCycles = 100;
 // each parent flag "Y" or "y", and the four parent amounts; otherwise 0.
 double FurtherAllowances(const records::PayrollExtraRecord& extra);
 
+// The allowances both annual taxes (the projected one here and the year's
+// actual one of the tax forms) take alike: the taxpayer's own; the spouse's
+// for a married taxpayer not filing separately; the children's and the loan
+// interest up to its cap, halved for a married taxpayer filing separately.
+struct SharedAllowances {
+  bool married = false;
+  bool halved = false;  // married, filing separately
+  double self = 0, spouse = 0, childrenStudying = 0, childrenNotStudying = 0;
+  double loanInterest = 0;
+};
+SharedAllowances SharedAllowancesOf(const records::PayrollRecord& payroll, const records::TaxParameterRecord& x);
+
 // "P!Tax.DAT" of the period folder: record 1 and the bands. A missing file
 // reads as parameters not in use and no bands.
 struct TaxTable {
