@@ -61,6 +61,12 @@ std::string TodayBE() {
   return text::ZeroPad(d.day, 2) + "-" + text::ZeroPad(d.month, 2) + "-" + text::ZeroPad(d.year + 543, 4);
 }
 
+std::string TimeOfDayText() {
+  const long seconds = static_cast<long>(std::floor(platform::CurrentClock().SecondsSinceMidnight())) % 86400;
+  return text::ZeroPad(seconds / 3600, 2) + ":" + text::ZeroPad(seconds / 60 % 60, 2) + ":" +
+         text::ZeroPad(seconds % 60, 2);
+}
+
 float DayNumber(std::string_view date, float era) {
   DateParts p = PartsOf(date);
   if (era == 1) p.year -= 543;

@@ -12,6 +12,8 @@ namespace payroll::lib {
 
 // Today from the platform clock as "DD-MM-YYYY", Buddhist era.
 std::string TodayBE();
+// The time of day from the platform clock as "HH:MM:SS" (BASIC's TIME$).
+std::string TimeOfDayText();
 
 // The Julian day number of a date text (exact in a single for every date of
 // interest). era 1: the text's year is Buddhist-era; any other value:

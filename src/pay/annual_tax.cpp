@@ -96,12 +96,15 @@ SharedAllowances SharedAllowancesOf(const records::PayrollRecord& r, const recor
 }
 
 platform::Outcome ReadTaxTable(const CalcRecordSet& set, TaxTable& table) {
+  return ReadTaxTable(set.context().periodFolder, set.fileBase() + kScratch, table);
+}
+
+platform::Outcome ReadTaxTable(const std::string& periodFolder, int f, TaxTable& table) {
   table = TaxTable{};
   table.parameters = records::Decode<records::TaxParameterRecord>("");
-  const std::string path = set.context().periodFolder + records::TaxParameterRecord::kFileName;
+  const std::string path = periodFolder + records::TaxParameterRecord::kFileName;
   if (!platform::FileExists(path)) return platform::Outcome::Done;
   auto& files = platform::CurrentFiles();
-  const int f = set.fileBase() + kScratch;
   if (!platform::Ok(files.Open(f, path, platform::FileMode::ReadOnly, records::TaxParameterRecord::kLength)))
     return platform::Outcome::Skipped;
   std::string bytes;

@@ -58,6 +58,8 @@ struct TaxTable {
   bool InUse() const { return parameters.InUse[0] == '*'; }
 };
 [[nodiscard]] platform::Outcome ReadTaxTable(const CalcRecordSet& set, TaxTable& table);
+// The same from the period folder, on fileNumber (opened and closed here).
+[[nodiscard]] platform::Outcome ReadTaxTable(const std::string& periodFolder, int fileNumber, TaxTable& table);
 
 // The figures of one computation of the annual tax, in its order.
 struct AnnualTaxFigures {

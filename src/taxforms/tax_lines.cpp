@@ -153,6 +153,13 @@ double Pnd1Tax(TaxFileKind kind, const EmployeeTaxRecords& r) {
   return p.TaxDeduction + p.TaxDeductionMonth + p.CompanyPaidTax;
 }
 
+double Pnd91Income(const EmployeeTaxRecords& r) {
+  const auto& p = r.period;
+  return p.WageTypeIncome + p.YearlyTypeIncome + p.OccasionalIncome + p.WageTypeIncomeMonth + p.YearlyTypeIncomeMonth +
+         p.OccasionalIncomeMonth + p.WageTypeIncomeYear + p.YearlyTypeIncomeYear + p.OccasionalIncomeYear +
+         p.CompanyPaidTax + r.payroll.ExtraIncome1 + r.payroll.ExtraIncome2;
+}
+
 double ParentSlot(double total, int k) {
   constexpr double kSlot = 30000;
   return std::clamp(total - kSlot * (k - 1), 0.0, kSlot);

@@ -58,6 +58,12 @@ struct TaxLine {
 double Pnd1Income(TaxFileKind kind, const EmployeeTaxRecords& r);
 double Pnd1Tax(TaxFileKind kind, const EmployeeTaxRecords& r);
 
+// The year's income of the PND 91 return and papers: this period's, the
+// month's and the earlier months' incomes of the three types, the tax the
+// company bears and the two extra amounts. The tax withheld of the year is
+// Pnd1Tax(TaxFileKind::Pnd1K, r).
+double Pnd91Income(const EmployeeTaxRecords& r);
+
 // One line of "pnd1.txt" (kind Pnd1 or Pnd1K).
 TaxLine BuildPnd1Line(TaxFileKind kind, const WithholderHeader& header, const EmployeeTaxRecords& r);
 // One line of "pnd91.txt" from the employee's figures.

@@ -56,6 +56,18 @@ TEST(TodayBE, IsTheClockDateInTheBuddhistEra) {
   }
 }
 
+TEST(TimeOfDayText, IsTheClockTimeInWholeSeconds) {
+  struct Case {
+    double seconds;
+    const char* expected;
+  };
+  const Case cases[] = {{0, "00:00:00"}, {32707.9, "09:05:07"}, {86399.5, "23:59:59"}};
+  for (const Case& k : cases) {
+    InstalledClock clock({2004, 5, 5}, k.seconds);
+    EXPECT_EQ(TimeOfDayText(), k.expected);
+  }
+}
+
 TEST(DayNumber, IsTheJulianDayNumber) {
   EXPECT_EQ(DayNumber("05-05-2547", 1), 2453131.0f);
   EXPECT_EQ(DayNumber("05-05-2004", 0), 2453131.0f);

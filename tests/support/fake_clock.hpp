@@ -9,7 +9,8 @@ namespace payroll::testing {
 
 class InstalledClock : public platform::FakeClock {
  public:
-  explicit InstalledClock(platform::CivilDate today = {2004, 5, 5}) : FakeClock(today), previous_(&platform::CurrentClock()) {
+  explicit InstalledClock(platform::CivilDate today = {2004, 5, 5}, double secondsSinceMidnight = 36000.0)
+      : FakeClock(today, secondsSinceMidnight), previous_(&platform::CurrentClock()) {
     platform::SetCurrentClock(this);
   }
   ~InstalledClock() override { platform::SetCurrentClock(previous_); }
