@@ -10,13 +10,10 @@
 #include "lib/satang.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"
-#include "pay/calc_stamp.hpp"
 #include "paycalu/employee_pay.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "records/bank_run_records.hpp"
-#include "records/pay_item_counts.hpp"
-#include "records/system_record.hpp"
 #include "screens/drive_prompt.hpp"
 #include "text/basic.hpp"
 #include "text/picture.hpp"
@@ -40,19 +37,6 @@ constexpr int kCopyFile = 240;      // the diskette copy: 240 and 241
 
 std::string Said(int languageFlag, std::string_view english, std::string_view thai) {
   return std::string(languageFlag != 0 ? english : thai);
-}
-
-// A message on row 25 that waits for a key; the row comes back after it.
-void Notice(std::string_view text) {
-  lib::ClearedRow cleared(25);
-  const int col = std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1);
-  platform::Locate(25, col);
-  platform::Color(15, 4);
-  platform::Print(text);
-  platform::Color(7, 0);
-  auto& console = platform::CurrentConsole();
-  console.Beep();
-  (void)console.ReadKey();
 }
 
 void DrawRunScreen(int bankNumber) {
@@ -101,23 +85,6 @@ int TakeBankChoice(const std::string& masterFolder) {
   return records::Decode<records::MenuChoiceRecord>(bytes).BankNumber;
 }
 
-// The period's set-up that every calculation needs: a calculation mark and
-// item counts that fit their slots. The refusal's text, or "".
-std::string PeriodRefusal(const frame::FrameState& fs) {
-  auto& files = CurrentFiles();
-  const int f = files.FreeFile();
-  std::string bytes;
-  frame::Require(files.Open(f, fs.PeriodFolder + records::SystemRecord::kFileName, FileMode::ReadOnly,
-                            records::SystemRecord::kLength));
-  const platform::Outcome read = files.Get(f, 1, bytes);
-  files.Close(f);
-  frame::Require(read);
-  const auto system = records::Decode<records::SystemRecord>(bytes);
-  if (!pay::CalcFlagSet(system.CalcFlag[0])) return pay::CalcFlagNotSetText(fs.LanguageFlag);
-  if (!records::ReadPayItemCounts(system).Fit()) return records::PayItemsNotSetUpText(fs.LanguageFlag);
-  return {};
-}
-
 // The account of the payroll record, read on its own number and closed.
 std::string AccountOf(const std::string& masterFolder, std::int32_t person, bool& read) {
   auto& files = CurrentFiles();
@@ -141,7 +108,7 @@ void CopyToDiskette(const BankEntry& bank, const WriterAnswer& files, const std:
     options.lockSource = false;
     if (!Ok(lib::CopyFileByRecords(masterFolder + files[k], destination, kCopyFile,
                                    bank.files[k].copyRecordLength, options))) {
-      Notice(NotCopiedText(files[k], drive, languageFlag));
+      lib::KeyNotice(NotCopiedText(files[k], drive, languageFlag));
       return;
     }
   }
@@ -189,7 +156,7 @@ void ShowLeftOut(const std::vector<LeftOut>& leftOut, int languageFlag) {
         platform::Print(text::PadRight(e.code, 9) + " " + text::PadRight(e.name, 40) + " " + inUse);
     }
     platform::Color(7, 0);
-    Notice(line);
+    lib::KeyNotice(line);
     lib::SaveRestoreScreenBox(kTop, kLeft, kBottom, kRight, "O");
   }
 }
@@ -208,8 +175,10 @@ void CreateBankTransferFile() {
   DrawRunScreen(bankNumber);
 
   // The period must allow a calculation at all, else no employee is touched.
-  if (const std::string refusal = PeriodRefusal(fs); !refusal.empty()) {
-    Notice(refusal);
+  std::string periodRefusal;
+  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, language, periodRefusal));
+  if (!periodRefusal.empty()) {
+    lib::KeyNotice(periodRefusal);
     return;
   }
 
@@ -221,7 +190,7 @@ void CreateBankTransferFile() {
   const long n = files.Length(kListFile) / records::SelectionEntry::kLength;
   Progress(0, n);
   if (!Ok(files.Lock(kListFile))) {
-    Notice(SelectionListInUseText(language));
+    lib::KeyNotice(SelectionListInUseText(language));
     return;
   }
 
@@ -309,11 +278,11 @@ void CreateBankTransferFile() {
   ShowLeftOut(leftOut, language);
   if (!refusal.empty()) {
     if (writer) writer->Abandon();
-    Notice(refusal);
+    lib::KeyNotice(refusal);
     return;
   }
   if (!writer) {
-    Notice(NoTransferFormatText(language));
+    lib::KeyNotice(NoTransferFormatText(language));
     return;
   }
   // 6. Nobody to transfer to: no writer was called, there is no file.
@@ -324,7 +293,7 @@ void CreateBankTransferFile() {
   end.count = transferCount;
   const WriterAnswer finished = writer->Call(WriterCall::End, end);
   if (finished.empty()) {
-    if (!writer->StopMessage().empty()) Notice(writer->StopMessage());
+    if (!writer->StopMessage().empty()) lib::KeyNotice(writer->StopMessage());
     return;
   }
 

@@ -96,6 +96,18 @@ ClearedRow::~ClearedRow() {
   platform::CurrentScreen().Locate(cursorRow_, cursorCol_);
 }
 
+void KeyNotice(std::string_view text) {
+  ClearedRow cleared(25);
+  const int col = std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1);
+  platform::Locate(25, col);
+  platform::Color(15, 4);
+  platform::Print(text);
+  platform::Color(7, 0);
+  auto& console = platform::CurrentConsole();
+  console.Beep();
+  (void)console.ReadKey();
+}
+
 void FlashOnClearedRow(int row, int col, std::string_view text, int fg, int bg, float halfSeconds) {
   ClearedRow cleared(row);
   platform::Locate(row, col);

@@ -55,6 +55,10 @@ class ClearedRow {
   SavedCells saved_;
 };
 
+// A message centred on row 25 in 15 on 4 with a beep, kept until a key is
+// pressed; the row comes back after it.
+void KeyNotice(std::string_view text);
+
 // Shows text at (row, col) in fg on bg on a cleared row for the two-tone
 // pause of half-seconds / 2 seconds, then puts the row back.
 void FlashOnClearedRow(int row, int col, std::string_view text, int fg, int bg, float halfSeconds = 1);

@@ -11,6 +11,8 @@
 #include "pay/withholding_tax.hpp"
 #include "platform/files.hpp"
 #include "records/marker.hpp"
+#include "records/pay_item_counts.hpp"
+#include "records/system_record.hpp"
 #include "text/basic.hpp"
 
 namespace payroll::paycalu {
@@ -107,6 +109,23 @@ EmployeePay Calculate(pay::CalcRecordSet& set, std::int16_t employmentStatus) {
 }
 
 }  // namespace
+
+Outcome PeriodRefusal(const std::string& periodFolder, int languageFlag, std::string& refusal) {
+  auto& files = CurrentFiles();
+  refusal.clear();
+  const int f = files.FreeFile();
+  std::string bytes;
+  if (f == 0 || !Ok(files.Open(f, periodFolder + records::SystemRecord::kFileName, platform::FileMode::ReadOnly,
+                               records::SystemRecord::kLength)))
+    return Outcome::Skipped;
+  const Outcome read = files.Get(f, 1, bytes);
+  files.Close(f);
+  if (!Ok(read)) return read;
+  const auto system = records::Decode<records::SystemRecord>(bytes);
+  if (!pay::CalcFlagSet(system.CalcFlag[0])) refusal = pay::CalcFlagNotSetText(languageFlag);
+  else if (!records::ReadPayItemCounts(system).Fit()) refusal = records::PayItemsNotSetUpText(languageFlag);
+  return Outcome::Done;
+}
 
 ListedPerson ReadListedPerson(int personFile, std::int32_t personNumber, records::PersonRecord& person) {
   auto& files = CurrentFiles();

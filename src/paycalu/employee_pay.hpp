@@ -58,6 +58,12 @@ struct EmployeePay {
 // folders, rounding setting, language).
 EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t personNumber, int personFile);
 
+// The period's set-up that every calculation needs: a calculation mark and
+// item counts that fit their slots. refusal receives the message of a
+// period that refuses every calculation (TIS-620), or "". Skipped when
+// "P!System.SYS" of the period folder was not read.
+[[nodiscard]] platform::Outcome PeriodRefusal(const std::string& periodFolder, int languageFlag, std::string& refusal);
+
 // Reads record personNumber of "J!Person.DAT", open on personFile, and
 // tells whether it holds an employee: the record lies inside the file and
 // has an employee code. A number past the end is not read (NotFound); a

@@ -8,6 +8,7 @@
 #include "lib/satang.hpp"
 #include "lib/widgets.hpp"
 #include "pay/annual_tax.hpp"
+#include "paycalu/employee_pay.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
@@ -83,6 +84,12 @@ void PrintPnd91Forms(int mode) {
   frame::Require(ReadPeriodTaxTable(table));
   if (!table.InUse()) {
     ShowTaxNotDefined();
+    return;
+  }
+  std::string refusal;
+  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, fs.LanguageFlag, refusal));
+  if (!refusal.empty()) {
+    lib::KeyNotice(refusal);
     return;
   }
   const Pnd91Texts texts = Pnd91TextsOf(table.parameters);

@@ -4,7 +4,9 @@
 
 #include "frame/program_frame.hpp"
 #include "lib/module_screen.hpp"
+#include "lib/widgets.hpp"
 #include "pay/annual_tax.hpp"
+#include "paycalu/employee_pay.hpp"
 #include "platform/files.hpp"
 #include "records/person_record.hpp"
 #include "screens/drive_prompt.hpp"
@@ -112,6 +114,14 @@ void ExportTaxFile(TaxFileKind kind) {
       ShowTaxNotDefined();
       return;
     }
+  }
+  // A period that refuses every calculation recomputes nobody: nothing is
+  // asked and nothing written.
+  std::string refusal;
+  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, fs.LanguageFlag, refusal));
+  if (!refusal.empty()) {
+    lib::KeyNotice(refusal);
+    return;
   }
   const std::string name = TaxFileName(kind);
   const auto pathOn = [&](char drive) { return std::string(1, drive) + ":\\" + name; };

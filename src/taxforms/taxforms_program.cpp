@@ -1,5 +1,8 @@
 #include "taxforms/taxforms_program.hpp"
 
+#include "taxforms/pnd91_print.hpp"
+#include "taxforms/tax_export.hpp"
+
 namespace payroll::taxforms {
 
 frame::ProgramDescription TaxFormsProgram() {
@@ -9,8 +12,13 @@ frame::ProgramDescription TaxFormsProgram() {
   p.PayMonth = frame::PayMonthCheck::StayWhenNotSet;
   p.TitleCount = 5;
   p.TakesPageLines = true;
-  // Menu codes 3060102, 3060202, 3060403 (diskette files) and 3060401,
-  // 3060402 (PND 91 printouts) join this table as they are built.
+  p.Dispatch = {
+      {3060102, [](frame::FrameState&) { ExportTaxFile(TaxFileKind::Pnd1); }},
+      {3060202, [](frame::FrameState&) { ExportTaxFile(TaxFileKind::Pnd1K); }},
+      {3060403, [](frame::FrameState&) { ExportTaxFile(TaxFileKind::Pnd91); }},
+      {3060401, [](frame::FrameState&) { PrintPnd91Forms(kDocuments); }},
+      {3060402, [](frame::FrameState&) { PrintPnd91Forms(kRegister); }},
+  };
   p.Exit = {frame::ExitStep::CloseFiles, frame::ExitStep::DeleteSelectionList, frame::ExitStep::WriteContext,
             frame::ExitStep::ShowBanner};
   p.NextProgram = "IDXBUILD.exe";

@@ -181,6 +181,27 @@ for i in "${!items[@]}"; do
     wait_for "NO TRANSFER FORMAT FOR THIS BANK"
     tmx send-keys -t demo Enter
   fi
+  case "$code" in
+    3060102 | 3060202)
+      # TAXFORMS's instructions, then Esc on the withholder's form.
+      wait_for "Version 2.0X"
+      tmx send-keys -t demo Enter
+      wait_for "[0000000000]"
+      tmx send-keys -t demo Escape
+      ;;
+    3060403)
+      # The instructions, then N at the drive prompt: no file written.
+      wait_for "pnd91.txt"
+      tmx send-keys -t demo Enter
+      wait_for "(A/X)"
+      tmx send-keys -t demo N
+      ;;
+    3060401 | 3060402)
+      # N at the paper prompt: nothing printed.
+      wait_for "Y/N)"
+      tmx send-keys -t demo N
+      ;;
+  esac
   # Back in a new menu, started by the program with its context.
   wait_for "Back from menu item $code"
   wait_for "1040000  EMPMAST"
