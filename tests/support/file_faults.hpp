@@ -2,6 +2,9 @@
 // the faults it is told to make:
 //   Fail(kind, n, errno)   the nth call of a kind fails with that errno;
 //   ShortWrite(n, bytes)   the nth write writes only its first bytes;
+//   FailWritesTo(part, n, errno)  the nth write to a file whose path holds
+//                          part fails with that errno (one file among
+//                          many: a program's output file);
 //   CrashAt(n, keep)       a crash point: the nth change (a write, truncate,
 //                          delete or rename, counted together) keeps only
 //                          its first keep bytes (a write cut short by the
@@ -15,6 +18,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "platform/file_system.hpp"
@@ -27,6 +32,11 @@ class FaultyFileSystem : public platform::FileSystem {
 
   void Fail(Call kind, int n, int errnoValue) { failures_[{kind, n}] = errnoValue; }
   void ShortWrite(int n, std::size_t bytes) { shortWrites_[n] = bytes; }
+  void FailWritesTo(std::string pathPart, int n, int errnoValue) {
+    pathPart_ = std::move(pathPart);
+    pathWrite_ = n;
+    pathErrno_ = errnoValue;
+  }
   void CrashAt(int change, std::size_t keep = 0) {
     crashAt_ = change;
     keep_ = keep;
@@ -50,15 +60,24 @@ class FaultyFileSystem : public platform::FileSystem {
       int fd = Real().Open(path, flags & ~(O_CREAT | O_TRUNC), mode);
       return fd >= 0 || errno != ENOENT ? fd : Real().Open("/dev/null", O_RDWR | O_CLOEXEC, 0);
     }
-    return Real().Open(path, flags, mode);
+    const int fd = Real().Open(path, flags, mode);
+    if (fd >= 0 && !pathPart_.empty()) {
+      if (std::string(path).find(pathPart_) != std::string::npos) watched_.insert(fd);
+      else watched_.erase(fd);
+    }
+    return fd;
   }
-  int Close(int fd) override { return Real().Close(fd); }
+  int Close(int fd) override {
+    watched_.erase(fd);
+    return Real().Close(fd);
+  }
   ssize_t Read(int fd, void* buffer, std::size_t count, off_t at) override {
     if (int e = Fault(Call::Read)) return Failed(e);
     return Real().Read(fd, buffer, count, at);
   }
   ssize_t Write(int fd, const void* buffer, std::size_t count, off_t at) override {
     if (int e = Fault(Call::Write)) return Failed(e);
+    if (watched_.count(fd) && ++pathWrites_ == pathWrite_) return Failed(pathErrno_);
     if (beforeWrite) beforeWrite(Count(Call::Write));
     if (Change()) {
       if (crashAt_ == changes_ && keep_ > 0) (void)Real().Write(fd, buffer, std::min(keep_, count), at);
@@ -118,6 +137,9 @@ class FaultyFileSystem : public platform::FileSystem {
   int changes_ = 0;
   int crashAt_ = 0;
   std::size_t keep_ = 0;
+  std::string pathPart_;
+  int pathWrite_ = 0, pathWrites_ = 0, pathErrno_ = 0;
+  std::set<int> watched_;
 };
 
 // A FaultyFileSystem in force for the lifetime of the object.

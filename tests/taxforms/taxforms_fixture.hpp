@@ -52,7 +52,7 @@ class TaxformsTest : public SampleCompanyTest {
     const char* group = "";
   };
   // The selection list of the entries, in order.
-  void List(const std::vector<Entry>& entries) {
+  void ListEntries(const std::vector<Entry>& entries) {
     std::string all;
     for (const Entry& e : entries) {
       records::SelectionEntry s;
@@ -66,11 +66,12 @@ class TaxformsTest : public SampleCompanyTest {
   void List(const std::vector<std::int32_t>& people) {
     std::vector<Entry> entries;
     for (std::int32_t p : people) entries.push_back({p});
-    List(entries);
+    ListEntries(entries);
   }
 
-  // Runs TAXFORMS for the menu code on the keys; returns the program it
-  // hands over to ("" when it ended otherwise). pageLines goes into the
+  // Runs TAXFORMS for the menu code on the keys (after those queued
+  // already, with their checks); returns the program it hands over to (""
+  // when it ended otherwise). pageLines goes into the
   // context (0: none, which the program takes as 40).
   std::string Run(std::int32_t menuCode, const std::string& keys, int pageLines = 0, int languageFlag = 0) {
     lib::UserContext c;
@@ -85,7 +86,7 @@ class TaxformsTest : public SampleCompanyTest {
     auto stored = lib::EncodeUserContext(c);
     EXPECT_TRUE(stored.has_value());
     platform::SetEnv("QOR", *stored);
-    h.Keys(keys);
+    if (!keys.empty()) h.Keys(keys);
     try {
       taxforms::RunTaxFormsProgram();
     } catch (const platform::HandoverSignal& s) {

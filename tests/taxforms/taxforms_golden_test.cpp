@@ -95,7 +95,7 @@ TEST_F(TaxformsGoldenTest, Pnd91Documents) {
 TEST_F(TaxformsGoldenTest, Pnd91RegisterOfTwoGroupsOnPagesOfTwo) {
   FormerEmployer(6, 40000, 10000, 2000, 1000, 600);
   FormerEmployer(10, 50000, 0, 3000, 500, 450);
-  List({{2, '*', "ACC"}, {6, ' ', "ACC"}, {7, '*', "IT"}, {10, ' ', "IT"}});
+  ListEntries({{2, '*', "ACC"}, {6, ' ', "ACC"}, {7, '*', "IT"}, {10, ' ', "IT"}});
   ExpectTheExit(Run(3060402, "\"Y\"", 16));
   EXPECT_EQ(dir.Read(kPrinterFile), Golden("pnd91_register.prn"));
 }
