@@ -12,29 +12,7 @@
 #            the file checked: what CI runs)
 # Build the programs without sanitizers for figures, e.g.
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-bench
-set -euo pipefail
-check=0
-if [ "${1:-}" = --check ]; then
-  check=1
-  shift
-fi
-build=$(cd "${1:?usage: $0 [--check] BUILD_DIR [SIZE ...]}" && pwd)
-shift
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
-bin=$build/bin
-mkcompany=$build/tools/mkcompany/mkcompany
-mkqor=$build/tools/mkqor/mkqor
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# A working date in the pay month: every run computes the same amounts.
-export PAYROLL_TODAY=2004-05-31
-fail() { echo "FAILED: $*" >&2; exit 1; }
-now() { date +%s.%N; }
-
-# The employees with a transfer of N, copies of the sample's 25: all but
-# the copies of 009, who left in March.
-payable() { local n=$1; echo $((n - (n >= 9 ? (n - 9) / 25 + 1 : 0))); }
+. "$(dirname "$0")/run_bench_common.sh" "$@"
 
 run_size() {
   local n=$1 co=$work/co$1
@@ -51,8 +29,7 @@ run_size() {
   [ "$(head -1 "$work/handover")" = BANKDISK.exe ] || fail "the menu started $(head -1 "$work/handover")"
   # The files the run reads and writes, as they stand before it.
   local floor=$work/floor$1 list
-  list=$(cd "$co" && ls MASTER/J!Person.DAT MASTER/P!Pay.DAT MASTER/P!Roll.DAT MASTER/P!Roll2.DAT \
-    MASTER/P!PerPay.DAT MASTER/J!Status.* MASTER/P!Comp.DAT Y2547M05/P!* | grep -v 'P!Month')
+  list=$(run_files "$co" MASTER/P!Comp.DAT)
   # The selection list goes with the run's exit; it is copied as it was.
   cp "$co/MASTER/P!InxSQL.INX" "$work/list"
   # BANKDISK: the company code, branch 001, Y at the drive prompt.
@@ -63,7 +40,7 @@ run_size() {
     "$mkqor" --menu 3050200 --user 1 --month 05-2547 -- "$bin/BANKDISK" >/dev/null
   t3=$(now)
   [ "$(head -1 "$work/handover")" = IDXBUILD.exe ] || fail "BANKDISK handed over to $(head -1 "$work/handover")"
-  local want=$(($(payable "$n") * 43))
+  local want=$(($(all_but_leavers "$n") * 43))
   local got
   got=$(stat -c %s "$co/A/FDEP0740.txt")
   [ "$got" = "$want" ] || fail "$n employees: the diskette file has $got bytes, not $want"
@@ -78,25 +55,17 @@ run_size() {
   # transfer file written and copied.
   local t4 t5
   t4=$(now)
-  mkdir -p "$floor"
-  for f in $list; do cp "$co/$f" "$floor/$(echo "$f" | tr / _)"; done
+  # shellcheck disable=SC2086
+  copy_floor "$co" "$floor" $list
   cp "$work/list" "$floor/list"
   cp "$co/MASTER/FDEP0740.txt" "$floor/work"
   cp "$floor/work" "$floor/copy"
   sync "$floor/copy"
   t5=$(now)
-  awk -v n="$n" -v menu="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" \
-    -v run="$(awk -v a="$t2" -v b="$t3" 'BEGIN { print b - a }')" \
-    -v floor="$(awk -v a="$t4" -v b="$t5" 'BEGIN { print b - a }')" 'BEGIN {
-      printf "%7d employees: run %8.2f s (%7.1f us each), floor %6.2f s, run/floor %6.1f; menu and list %6.2f s\n",
-        n, run, run / n * 1e6, floor, run / floor, menu
-    }' | tee -a "$work/figures"
-  awk -v n="$n" -v a="$t2" -v b="$t3" 'BEGIN { print n, b - a }' >>"$work/costs"
+  report "$n" "$(seconds "$t2" "$t3")" "$(seconds "$t4" "$t5")" \
+    "$(awk -v m="$(seconds "$t0" "$t1")" 'BEGIN { printf "; menu and list %6.2f s", m }')"
   rm -rf "$co" "$floor"
 }
 
 for n in "${sizes[@]}"; do run_size "$n"; done
-if [ $check = 0 ] && [ ${#sizes[@]} -ge 2 ]; then
-  awk 'NR == 1 { n1 = $1; c1 = $2 / $1 } END { printf "per-employee cost at %d against %d: %.2f times (goal: at most 1.2)\n", $1, n1, ($2 / $1) / c1 }' \
-    "$work/costs"
-fi
+summary

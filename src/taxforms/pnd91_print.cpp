@@ -4,11 +4,9 @@
 
 #include "frame/program_frame.hpp"
 #include "lib/dates.hpp"
-#include "lib/module_screen.hpp"
 #include "lib/satang.hpp"
 #include "lib/widgets.hpp"
 #include "pay/annual_tax.hpp"
-#include "paycalu/employee_pay.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
@@ -86,12 +84,7 @@ void PrintPnd91Forms(int mode) {
     ShowTaxNotDefined();
     return;
   }
-  std::string refusal;
-  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, fs.LanguageFlag, refusal));
-  if (!refusal.empty()) {
-    lib::KeyNotice(refusal);
-    return;
-  }
+  if (PeriodRefusesTheRun()) return;
   const Pnd91Texts texts = Pnd91TextsOf(table.parameters);
   auto& files = CurrentFiles();
   platform::PrintJob job;
@@ -101,63 +94,37 @@ void PrintPnd91Forms(int mode) {
   files.Close(kPersonFile);
   frame::Require(files.Open(kPersonFile, fs.MasterFolder + records::PersonRecord::kFileName, platform::FileMode::Random,
                             records::PersonRecord::kLength));
-  {
-    const LockedSelectionList list;
-    if (!list.Locked()) {
-      left.AddText(records::SelectionEntry::kFileName);
-      left.Show(true, fs.LanguageFlag);
+  const bool walked = WalkSelectionList(true, left, [&](long i, const records::SelectionEntry& entry) {
+    if (entry.GroupBreakFlag[0] == '*' && reg) job.Print(registerPages.GroupBreak());
+    registerPages.SetGroup(entry.GroupKey.view());
+    EmployeeTaxRecords r;
+    if (!TakeListedEmployee(entry, i, false, true, r, left)) return;
+    FormerEmployer former;
+    if (!Ok(ReadFormerEmployer(entry.PersonNumber, former))) {
+      left.AddCode(r.person.EmployeeCode.view());
       return;
     }
-    const long n = list.Count();
-    for (long i = 1; i <= n; ++i) {
-      lib::DrawProgressBar(i, n, 24, lib::kMediaProgressMarks);
-      records::SelectionEntry entry;
-      if (!Ok(list.Read(i, entry))) {
-        left.AddEntry(i);
-        continue;
-      }
-      if (entry.GroupBreakFlag[0] == '*' && reg) job.Print(registerPages.GroupBreak());
-      registerPages.SetGroup(entry.GroupKey.view());
-      const std::int32_t p = entry.PersonNumber;
-      EmployeeTaxRecords r;
-      if (NamesNoEmployee(p) || !Ok(ReadRecordOn(kPersonFile, p, r.person))) {
-        left.AddEntry(i);
-        continue;
-      }
-      if (!TakenByDates(r.person, fs.WorkDate, false)) continue;
-      records::PayrollRecord before;
-      if (!Ok(ReadMasterRecord(kRollFile, p, before))) {
-        left.AddCode(r.person.EmployeeCode.view());
-        continue;
-      }
-      if (TaxNumberInPart(before.TaxNumber.view(), true)) continue;
-      const Recalculation done = RecalculateAndRead(p, r, false);
-      FormerEmployer former;
-      if (done != Recalculation::Stored || !Ok(ReadFormerEmployer(p, former))) {
-        if (done == Recalculation::NotFound) left.AddEntry(i);
-        else left.AddCode(r.person.EmployeeCode.view());
-        continue;
-      }
-      Pnd91Employee e;
-      e.person = r.person;
-      e.payroll = r.payroll;
-      e.extra = r.extra;
-      e.companyTax = lib::RoundToSatang(r.period.CompanyPaidTax + r.payroll.ExtraIncome1 + r.payroll.ExtraIncome2);
-      e.formerCounts = StartedThisYear(r.person, fs.WorkDate);
-      if (!e.formerCounts) former = {};
-      e.formerIncome = former.income;
-      e.formerTax = former.tax;
-      e.further = pay::FurtherAllowances(r.extra);
-      e.figures = pay::ComputePnd91Figures(
-          pay::Pnd91InputsOf(r.payroll, r.period, Pnd91Income(r) + former.income,
-                             Pnd1Tax(TaxFileKind::Pnd1K, r) + former.tax, former.fund, former.socialSecurity,
-                             e.further),
-          table.parameters, table.brackets);
-      ShowEmployeeAtWork(r.person, fs.LanguageFlag);
-      job.Print(reg ? registerPages.Line(e) : Pnd91Document(e, texts));
-      for (int f : {kPayFile, kRollFile, kExtraFile}) files.Close(f);
-    }
-  }
+    Pnd91Employee e;
+    e.person = r.person;
+    e.payroll = r.payroll;
+    e.extra = r.extra;
+    e.companyTax = lib::RoundToSatang(r.period.CompanyPaidTax + r.payroll.ExtraIncome1 + r.payroll.ExtraIncome2);
+    e.formerCounts = StartedThisYear(r.person, fs.WorkDate);
+    if (!e.formerCounts) former = {};
+    e.formerIncome = former.income;
+    e.formerTax = former.tax;
+    e.further = pay::FurtherAllowances(r.extra);
+    e.figures = pay::ComputePnd91Figures(
+        pay::Pnd91InputsOf(r.payroll, r.period, Pnd91Income(r) + former.income,
+                           Pnd1Tax(TaxFileKind::Pnd1K, r) + former.tax, former.fund, former.socialSecurity,
+                           e.further),
+        table.parameters, table.brackets);
+    ShowEmployeeAtWork(r.person, fs.LanguageFlag);
+    job.Print(reg ? registerPages.Line(e) : Pnd91Document(e, texts));
+    for (int f : {kPayFile, kRollFile, kExtraFile}) files.Close(f);
+  });
+  // Without the list nothing is printed.
+  if (!walked) return;
   if (reg) job.Print(registerPages.End());
   job.Print(kPrintoutEnd);
   for (int f : {kPayFile, kRollFile, kExtraFile, kPersonFile, kListFile}) files.Close(f);

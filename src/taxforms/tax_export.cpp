@@ -3,10 +3,8 @@
 #include <string>
 
 #include "frame/program_frame.hpp"
-#include "lib/module_screen.hpp"
 #include "lib/widgets.hpp"
 #include "pay/annual_tax.hpp"
-#include "paycalu/employee_pay.hpp"
 #include "platform/files.hpp"
 #include "records/person_record.hpp"
 #include "screens/drive_prompt.hpp"
@@ -39,57 +37,25 @@ void WriteTaxFile(TaxFileKind kind, const WithholderHeader& header, const pay::T
   frame::Require(out.Open(kOutputFile, path, platform::FileMode::Random,
                           kind == TaxFileKind::Pnd91 ? kPnd91LineLength : kPnd1LineLength));
   LeftOutList left;
-  {
-    const LockedSelectionList list;
-    if (!list.Locked()) {
-      // Nothing is written: the old file stays.
-      out.Abandon();
-      left.AddText(records::SelectionEntry::kFileName);
-      left.Show(false, fs.LanguageFlag);
+  long written = 0;
+  const bool walked = WalkSelectionList(false, left, [&](long i, const records::SelectionEntry& entry) {
+    // Who is taken is decided on the records as they stand before the
+    // recalculation; the line is built from the records after it.
+    EmployeeTaxRecords r;
+    if (!TakeListedEmployee(entry, i, kind == TaxFileKind::Pnd1K, false, r, left)) return;
+    const TaxLine line =
+        kind == TaxFileKind::Pnd91 ? BuildPnd91Line(r, Pnd91FiguresOf(r, table)) : BuildPnd1Line(kind, header, r);
+    if (line.overflow) {
+      left.AddCode(r.person.EmployeeCode.view());
       return;
     }
-    const long n = list.Count();
-    long written = 0;
-    for (long i = 1; i <= n; ++i) {
-      lib::DrawProgressBar(i, n, 24, lib::kMediaProgressMarks);
-      records::SelectionEntry entry;
-      if (!Ok(list.Read(i, entry)) || NamesNoEmployee(entry.PersonNumber)) {
-        left.AddEntry(i);
-        continue;
-      }
-      const std::int32_t p = entry.PersonNumber;
-      EmployeeTaxRecords r;
-      if (!Ok(ReadRecordOn(kPersonFile, p, r.person))) {
-        left.AddEntry(i);
-        continue;
-      }
-      // Who is taken is decided on the records as they stand before the
-      // recalculation; the line is built from the records after it.
-      if (!TakenByDates(r.person, fs.WorkDate, kind == TaxFileKind::Pnd1K)) continue;
-      records::PayrollRecord before;
-      if (!Ok(ReadMasterRecord(kRollFile, p, before))) {
-        left.AddCode(r.person.EmployeeCode.view());
-        continue;
-      }
-      if (TaxNumberInPart(before.TaxNumber.view(), false)) continue;
-      const Recalculation done = RecalculateAndRead(p, r, true);
-      if (done != Recalculation::Stored) {
-        if (done == Recalculation::NotFound) left.AddEntry(i);
-        else left.AddCode(r.person.EmployeeCode.view());
-        continue;
-      }
-      const TaxLine line =
-          kind == TaxFileKind::Pnd91 ? BuildPnd91Line(r, Pnd91FiguresOf(r, table)) : BuildPnd1Line(kind, header, r);
-      if (line.overflow) {
-        left.AddCode(r.person.EmployeeCode.view());
-        continue;
-      }
-      // A line that is not written leaves no file: the run ends there.
-      frame::Require(files.Put(kOutputFile, ++written, line.bytes));
-      ShowEmployeeAtWork(r.person, fs.LanguageFlag);
-      for (int f : {kPayFile, kRollFile, kExtraFile}) files.Close(f);
-    }
-  }
+    // A line that is not written leaves no file: the run ends there.
+    frame::Require(files.Put(kOutputFile, ++written, line.bytes));
+    ShowEmployeeAtWork(r.person, fs.LanguageFlag);
+    for (int f : {kPayFile, kRollFile, kExtraFile}) files.Close(f);
+  });
+  // Without the list nothing is written: the old file stays.
+  if (!walked) return;
   for (int f : {kPayFile, kRollFile, kExtraFile, kPersonFile, kListFile, kPerPayFile}) files.Close(f);
   frame::Require(out.Finish());
   left.Show(false, fs.LanguageFlag);
@@ -117,12 +83,7 @@ void ExportTaxFile(TaxFileKind kind) {
   }
   // A period that refuses every calculation recomputes nobody: nothing is
   // asked and nothing written.
-  std::string refusal;
-  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, fs.LanguageFlag, refusal));
-  if (!refusal.empty()) {
-    lib::KeyNotice(refusal);
-    return;
-  }
+  if (PeriodRefusesTheRun()) return;
   const std::string name = TaxFileName(kind);
   const auto pathOn = [&](char drive) { return std::string(1, drive) + ":\\" + name; };
   char drive = 'A';

@@ -1,6 +1,9 @@
 #include "taxforms/tax_run.hpp"
 
+#include "frame/program_frame.hpp"
+#include "lib/module_screen.hpp"
 #include "lib/widgets.hpp"
+#include "paycalu/employee_pay.hpp"
 #include "platform/console.hpp"
 #include "records/employment_checks.hpp"
 #include "text/basic.hpp"
@@ -32,6 +35,24 @@ Outcome LockedSelectionList::Read(long i, records::SelectionEntry& entry) const 
   return Outcome::Done;
 }
 
+bool WalkSelectionList(bool printRun, LeftOutList& left,
+                       const std::function<void(long, const records::SelectionEntry&)>& each) {
+  const LockedSelectionList list;
+  if (!list.Locked()) {
+    left.AddText(records::SelectionEntry::kFileName);
+    left.Show(printRun, lib::CurrentFrame().LanguageFlag);
+    return false;
+  }
+  const long n = list.Count();
+  for (long i = 1; i <= n; ++i) {
+    lib::DrawProgressBar(i, n, 24, lib::kMediaProgressMarks);
+    records::SelectionEntry entry;
+    if (Ok(list.Read(i, entry))) each(i, entry);
+    else left.AddEntry(i);
+  }
+  return true;
+}
+
 bool TakenByDates(const records::PersonRecord& person, std::string_view workDate, bool everyone) {
   if (everyone) return true;
   std::int16_t status = 0;
@@ -50,11 +71,47 @@ bool NamesNoEmployee(std::int32_t personNumber) {
   return personNumber < 1 || personNumber > CurrentFiles().RecordCount(kPersonFile);
 }
 
+bool TakeListedEmployee(const records::SelectionEntry& entry, long position, bool everyone, bool printRun,
+                        EmployeeTaxRecords& r, LeftOutList& left) {
+  const std::int32_t p = entry.PersonNumber;
+  if (NamesNoEmployee(p) || !Ok(ReadRecordOn(kPersonFile, p, r.person))) {
+    left.AddEntry(position);
+    return false;
+  }
+  if (!TakenByDates(r.person, lib::CurrentFrame().WorkDate, everyone)) return false;
+  records::PayrollRecord before;
+  if (!Ok(ReadMasterRecord(kRollFile, p, before))) {
+    left.AddCode(r.person.EmployeeCode.view());
+    return false;
+  }
+  if (TaxNumberInPart(before.TaxNumber.view(), printRun)) return false;
+  switch (RecalculateAndRead(p, r, !printRun)) {
+    case Recalculation::Stored:
+      return true;
+    case Recalculation::NotFound:
+      left.AddEntry(position);
+      return false;
+    case Recalculation::LeftOut:
+      break;
+  }
+  left.AddCode(r.person.EmployeeCode.view());
+  return false;
+}
+
 void ShowEmployeeAtWork(const records::PersonRecord& person, int languageFlag) {
   lib::ClearWindow(22, 6, 22, 75);
   platform::Locate(22, 6);
   platform::Print(languageFlag == 1 ? "Print  : " + person.EmployeeCode.str() + " " + person.EnglishName.str()
                                     : "พิมพ์  : "_tis.str() + person.EmployeeCode.str() + " " + person.ThaiName.str());
+}
+
+bool PeriodRefusesTheRun() {
+  const lib::FrameState& fs = lib::CurrentFrame();
+  std::string refusal;
+  frame::Require(paycalu::PeriodRefusal(fs.PeriodFolder, fs.LanguageFlag, refusal));
+  if (refusal.empty()) return false;
+  lib::KeyNotice(refusal);
+  return true;
 }
 
 Outcome ReadPeriodTaxTable(pay::TaxTable& table) {

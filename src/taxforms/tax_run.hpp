@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "records/bank_run_records.hpp"
 #include "records/person_record.hpp"
 #include "taxforms/tax_lines.hpp"
+#include "taxforms/tax_screens.hpp"
 
 namespace payroll::taxforms {
 
@@ -58,6 +60,13 @@ class LockedSelectionList {
   long count_ = 0;
 };
 
+// Walks the selection list locked whole, with the progress bar on row 24:
+// each entry read is handed to each with its place in the list; one that
+// is not read goes to left. False, with the notice shown and nothing
+// walked, when the list was given up.
+bool WalkSelectionList(bool printRun, LeftOutList& left,
+                       const std::function<void(long position, const records::SelectionEntry& entry)>& each);
+
 // Whether the employee's dates let the run take them: working on the
 // working date, or left within the pay month; everyone when the run takes
 // every listed employee (the PND 1K file).
@@ -84,9 +93,23 @@ enum class Recalculation {
 // record when withPersonal. A read given up leaves the employee out.
 Recalculation RecalculateAndRead(std::int32_t personNumber, EmployeeTaxRecords& r, bool withPersonal);
 
+// One entry of the list: the employee it names read, the run's choice made
+// on the records as they stand (the dates, everyone when the run takes
+// every listed employee; a tax number in part, by the printouts' reading
+// when printRun), then the recalculation and the records read again. True
+// when the employee is in the run; an entry that names nobody and an
+// employee given up or in use are added to left.
+bool TakeListedEmployee(const records::SelectionEntry& entry, long position, bool everyone, bool printRun,
+                        EmployeeTaxRecords& r, LeftOutList& left);
+
 // Row 22: "Print  : " + code + English name, or "พิมพ์  : " + code + Thai
 // name.
 void ShowEmployeeAtWork(const records::PersonRecord& person, int languageFlag);
+
+// Whether the period refuses every calculation (no calculation mark, item
+// counts that do not fit): then its message is shown on row 25 until a key
+// is pressed, and the run touches nobody.
+bool PeriodRefusesTheRun();
 
 // The tax table of the period, read once for a run.
 [[nodiscard]] platform::Outcome ReadPeriodTaxTable(pay::TaxTable& table);

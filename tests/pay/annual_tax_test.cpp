@@ -10,44 +10,12 @@
 #include "pay/annual_tax.hpp"
 #include "support/fake_clock.hpp"
 #include "support/pay_company.hpp"
+#include "support/tax_table.hpp"
 
 using namespace payroll;
 using namespace payroll::testing;
 
 namespace {
-
-records::TaxParameterRecord Parameters() {
-  records::TaxParameterRecord x;
-  x.ExpenseRate = 40;
-  x.ExpenseCap = 60000;
-  x.SelfAllowance = 30000;
-  x.SpouseAllowance = 30000;
-  x.ChildStudyingAllowance = 17000;
-  x.ChildNotStudyingAllowance = 15000;
-  x.LifeInsuranceCap = 50000;
-  x.FundAllowanceCap = 10000;
-  x.LoanInterestCap = 50000;
-  x.DonationRate = 10;
-  x.InUse = "*";
-  x.FundExemptRate = 15;
-  x.FundExemptCap = 300000;
-  x.SpouseInsuranceCap = 10000;
-  x.EducationDonationRate = 10;
-  x.SportDonationRate = 10;
-  return x;
-}
-
-records::TaxBracketRecord Band(float rate, double width) {
-  records::TaxBracketRecord b;
-  b.Rate = rate;
-  b.BandWidth = width;
-  b.InUse = "*";
-  return b;
-}
-
-std::vector<records::TaxBracketRecord> Bands() {
-  return {Band(0, 100000), Band(10, 400000), Band(20, 500000), Band(30, 3000000), Band(37, 999999999999.0)};
-}
 
 // A single taxpayer of 37 without children, fund or social security.
 PayCompany Taxpayer() {
@@ -61,8 +29,8 @@ PayCompany Taxpayer() {
   c.group.TaxMethod = "1";
   c.group.TaxPeriod = "1";
   c.group.TaxPayer = "1";
-  c.taxParameters = Parameters();
-  c.taxBands = Bands();
+  c.taxParameters = Tax2547Parameters();
+  c.taxBands = Tax2547Bands();
   records::SocialSecurityRecord ss;
   ss.SocSecRate = 5;
   ss.SocSecMaxBase = 15000;
@@ -273,7 +241,7 @@ TEST_F(AnnualTaxTest, TheCompanyBearsTheTax) {
 
   // A band of 100 %: every cycle raises the tax by what the last added; the
   // loop stops at the bound with the last rounded tax.
-  c.taxBands = {Band(100, 999999999999.0)};
+  c.taxBands = {TaxBand(100, 999999999999.0)};
   Write(c);
   OpenOrFail();
   pay::ExplanationSink bound;

@@ -1,53 +1,20 @@
 // The year's tax of the PND 91 return: every figure of a row worked out by
-// hand on the 2547 parameters of the sample company (expenses 40 % up to
-// 60,000; 30,000 for the taxpayer and for a spouse; 17,000 and 15,000 a
-// child; life insurance up to 50,000; the fund up to 10,000, the part above
-// exempt up to 15 % of the income and 300,000; loan interest up to 50,000
-// and its exempt part up to 10,000; donations up to 10 %; bands 0 % up to
-// 100,000, then 10 %, 20 %, 30 %, 37 %).
+// hand on the 2547 table of the sample company (support/tax_table.hpp),
+// whose SpouseInsuranceCap of 10,000 caps the exempt loan interest here.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "pay/pnd91_tax.hpp"
+#include "support/tax_table.hpp"
 
 using namespace payroll;
 using namespace payroll::pay::pnd91;
+using payroll::testing::Tax2547Bands;
+using payroll::testing::Tax2547Parameters;
 
 namespace {
-
-records::TaxParameterRecord Parameters() {
-  records::TaxParameterRecord x;
-  x.ExpenseRate = 40;
-  x.ExpenseCap = 60000;
-  x.SelfAllowance = 30000;
-  x.SpouseAllowance = 30000;
-  x.ChildStudyingAllowance = 17000;
-  x.ChildNotStudyingAllowance = 15000;
-  x.LifeInsuranceCap = 50000;
-  x.FundAllowanceCap = 10000;
-  x.LoanInterestCap = 50000;
-  x.DonationRate = 10;
-  x.InUse = "*";
-  x.FundExemptRate = 15;
-  x.FundExemptCap = 300000;
-  x.SpouseInsuranceCap = 10000;
-  return x;
-}
-
-pay::TaxBracketRows Bands() {
-  pay::TaxBracketRows rows;
-  for (auto [rate, width] : std::vector<std::pair<float, double>>{
-           {0, 100000}, {10, 400000}, {20, 500000}, {30, 3000000}, {37, 999999999999.0}}) {
-    records::TaxBracketRecord b;
-    b.Rate = rate;
-    b.BandWidth = width;
-    b.InUse = "*";
-    rows.rows.push_back(b);
-  }
-  return rows;
-}
 
 struct Taxpayer {
   const char* marital = "1";
@@ -141,7 +108,7 @@ TEST(Pnd91Figures, EveryFigureOfARowByHand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const pay::Pnd91Figures f = pay::ComputePnd91Figures(c.in, Parameters(), Bands());
+    const pay::Pnd91Figures f = pay::ComputePnd91Figures(c.in, Tax2547Parameters(), {Tax2547Bands()});
     ASSERT_EQ(c.want.size(), f.size());
     // A thousandth of a baht: far below a satang, far above the last bit.
     for (std::size_t k = 0; k < f.size(); ++k) EXPECT_NEAR(f[k], c.want[k], 0.001) << "figure " << k;

@@ -16,6 +16,7 @@
 #include "pay/pnd91_tax.hpp"
 #include "platform/files.hpp"
 #include "platform/settings.hpp"
+#include "records/system_record.hpp"
 #include "lib/thai_keyboard.hpp"
 #include "support/file_faults.hpp"
 #include "taxforms/tax_lines.hpp"
@@ -346,4 +347,22 @@ TEST_F(TaxExportTest, AListHeldByAnotherWorkstationWritesNothing) {
   EXPECT_EQ(dir.Read(kPnd1File), old);
   EXPECT_TRUE(TemporaryFilesIn("A").empty());
   EXPECT_EQ(dir.Read(kPayFile), pay);
+}
+
+TEST_F(TaxExportTest, APeriodWithoutItsCalculationMarkRecomputesNobody) {
+  auto system = Record<records::SystemRecord>("Y2547M05/P!System.SYS", 1);
+  system.CalcFlag = " ";
+  PutRecord("Y2547M05/P!System.SYS", 1, system);
+  List({6, 7});
+  const FileTree before = Tree();
+  // The message waits for a key on row 25; nothing is asked or written.
+  h.Keys("{Enter} {Enter} {Enter} {Enter} {Enter} {Enter}");
+  bool shown = false;
+  h.Check([&] {
+    shown = Cells(h.screen(), 25, 1, 80).find(text::TisToUtf8(pay::CalcFlagNotSetText(0))) != std::string::npos;
+  });
+  EXPECT_EQ(Run(3060102, "{Enter}"), "IDXBUILD.exe");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kListFile});
+  EXPECT_EQ(FramesShowing("(A/X)"), 0);
 }
