@@ -49,8 +49,9 @@ std::string BytesOf(T value) {
 
 // The context the menu hands a program of the sample company: the menu
 // item, a user of the company (1 "ADM", 2 "SOM", 3 "NID") and the language,
-// May 2547, rounding setting "1", display mode 1. Put into QOR.
-inline lib::UserContext PutMenuContext(std::int32_t menu, int user = 1, int languageFlag = 1) {
+// May 2547, rounding setting "1", display mode 1, and a page length when
+// one is given (characters 19-21). Put into QOR.
+inline lib::UserContext PutMenuContext(std::int32_t menu, int user = 1, int languageFlag = 1, int pageLines = 0) {
   lib::UserContext c;
   c.MenuCode = menu;
   c.UserCode = user == 3 ? "NID" : user == 2 ? "SOM" : "ADM";
@@ -59,6 +60,9 @@ inline lib::UserContext PutMenuContext(std::int32_t menu, int user = 1, int lang
   c.LanguageFlag = static_cast<std::int16_t>(languageFlag);
   c.DisplayMode = 1;
   EXPECT_TRUE(lib::SetPayMonth(c, 5, 2547));
+  if (pageLines != 0) {
+    EXPECT_TRUE(lib::SetPageLines(c, pageLines));
+  }
   auto stored = lib::EncodeUserContext(c);
   EXPECT_TRUE(stored.has_value());
   if (stored) platform::SetEnv("QOR", *stored);

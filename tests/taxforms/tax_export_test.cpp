@@ -317,10 +317,10 @@ TEST_F(TaxExportTest, TheTaxACompanyBearsCountsInBothSums) {
   // whose tax is 17,760 + t / 10 (the 10 % band): t = 19,733.33; the period
   // takes (19,733.33 - 4,100) / 8 = 1,954.17, as CompanyPaidTax; his net pay
   // needs no rounding (remainder 0), which leaves it as it is.
-  auto group = Record<records::PayGroupRecord>("Y2547M05/P!IdPay.DAT", 1);
+  auto group = Record<records::PayGroupRecord>(kPayGroupFile, 1);
   ASSERT_EQ(group.PayGroupCode.str(), "01");
   group.TaxPayer = "2";
-  PutRecord("Y2547M05/P!IdPay.DAT", 1, group);
+  PutRecord(kPayGroupFile, 1, group);
   List({7});
   EXPECT_EQ(Run(3060102, kPnd1Keys), "IDXBUILD.exe");
   const auto pay = Record<records::PeriodPayRecord>(kPayFile, 7);
@@ -350,9 +350,9 @@ TEST_F(TaxExportTest, AListHeldByAnotherWorkstationWritesNothing) {
 }
 
 TEST_F(TaxExportTest, APeriodWithoutItsCalculationMarkRecomputesNobody) {
-  auto system = Record<records::SystemRecord>("Y2547M05/P!System.SYS", 1);
+  auto system = Record<records::SystemRecord>(kSystemFile, 1);
   system.CalcFlag = " ";
-  PutRecord("Y2547M05/P!System.SYS", 1, system);
+  PutRecord(kSystemFile, 1, system);
   List({6, 7});
   const FileTree before = Tree();
   // The message waits for a key on row 25; nothing is asked or written.

@@ -28,10 +28,6 @@
 
 namespace payroll::testing {
 
-inline const std::string kPersonFile = "MASTER/J!Person.DAT";
-inline const std::string kRollFile = "MASTER/P!Roll.DAT";
-inline const std::string kPayFile = "MASTER/P!Pay.DAT";
-inline const std::string kYearFile = "MASTER/P!MperY.DAT";
 inline const std::string kListFile = "MASTER/P!InxSQL.INX";
 inline const std::string kTaxFile = "Y2547M05/P!Tax.DAT";
 inline const std::string kPnd1File = "A/pnd1.txt";
@@ -74,18 +70,7 @@ class TaxformsTest : public SampleCompanyTest {
   // when it ended otherwise). pageLines goes into the
   // context (0: none, which the program takes as 40).
   std::string Run(std::int32_t menuCode, const std::string& keys, int pageLines = 0, int languageFlag = 0) {
-    lib::UserContext c;
-    c.MenuCode = menuCode;
-    c.UserCode = "ADM";
-    c.UserNumber = 1;
-    c.RoundingSetting = "1";
-    c.LanguageFlag = static_cast<std::int16_t>(languageFlag);
-    c.DisplayMode = 1;
-    EXPECT_TRUE(lib::SetPayMonth(c, 5, 2547));
-    EXPECT_TRUE(lib::SetPageLines(c, pageLines));
-    auto stored = lib::EncodeUserContext(c);
-    EXPECT_TRUE(stored.has_value());
-    platform::SetEnv("QOR", *stored);
+    PutMenuContext(menuCode, 1, languageFlag, pageLines);
     if (!keys.empty()) h.Keys(keys);
     try {
       taxforms::RunTaxFormsProgram();
