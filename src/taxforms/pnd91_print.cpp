@@ -25,16 +25,6 @@ using platform::CurrentFiles;
 using platform::Ok;
 using platform::Outcome;
 
-// The former employer's figures count for an employee who started in the
-// working date's year (or later), the years compared as four-digit texts;
-// a start year that is not four digits counts as earlier.
-bool StartedThisYear(const records::PersonRecord& person, std::string_view workDate) {
-  const std::string start = text::Right(person.StartDate.view(), 4);
-  for (char c : start)
-    if (c < '0' || c > '9') return false;
-  return text::CompareBytes(start, text::Right(workDate, 4)) >= 0;
-}
-
 struct FormerEmployer {
   double income = 0, tax = 0, fund = 0, socialSecurity = 0;
 };
@@ -71,6 +61,14 @@ std::string NotPrintedText(int languageFlag) {
 }
 
 }  // namespace
+
+bool FormerEmployerSlotCounts(std::string_view startDate, std::string_view workDate) {
+  const std::string start = text::Right(startDate, 4);
+  if (start.size() != 4) return false;
+  for (char c : start)
+    if (c < '0' || c > '9') return false;
+  return text::CompareBytes(start, text::Right(workDate, 4)) >= 0;
+}
 
 void PrintPnd91Forms(int mode) {
   const lib::FrameState& fs = lib::CurrentFrame();
@@ -109,7 +107,7 @@ void PrintPnd91Forms(int mode) {
     e.payroll = r.payroll;
     e.extra = r.extra;
     e.companyTax = lib::RoundToSatang(r.period.CompanyPaidTax + r.payroll.ExtraIncome1 + r.payroll.ExtraIncome2);
-    e.formerCounts = StartedThisYear(r.person, fs.WorkDate);
+    e.formerCounts = FormerEmployerSlotCounts(r.person.StartDate.view(), fs.WorkDate);
     if (!e.formerCounts) former = {};
     e.formerIncome = former.income;
     e.formerTax = former.tax;

@@ -8,11 +8,19 @@
 // a notice at the end.
 #pragma once
 
+#include <string_view>
+
 namespace payroll::taxforms {
 
 inline constexpr int kDocuments = 0;
 inline constexpr int kRegister = 1;
 
 void PrintPnd91Forms(int mode);
+
+// Whether a former employer's figures (slot 14 of the year record) count
+// for an employee: the year of the start date is not earlier than the
+// working date's, the two compared as four-character texts; a start year
+// that is not four digits counts as earlier.
+bool FormerEmployerSlotCounts(std::string_view startDate, std::string_view workDate);
 
 }  // namespace payroll::taxforms

@@ -10,6 +10,7 @@
 #include "lib/file_error_handlers.hpp"
 #include "platform/files.hpp"
 #include "platform/settings.hpp"
+#include "taxforms/pnd91_print.hpp"
 #include "taxforms_fixture.hpp"
 
 using namespace payroll;
@@ -147,4 +148,20 @@ TEST_F(Pnd91PrintTest, AnUnknownCodeGoesStraightToTheExit) {
     EXPECT_EQ(lib::PageLinesOf(c), 66);
     EXPECT_EQ(lib::PeriodCodeOf(c), "Y2547M05");
   }
+}
+
+TEST(FormerEmployerSlot, CountsFromTheWorkingDatesYearOn) {
+  struct Case {
+    const char* start;
+    bool counts;
+  } cases[] = {
+      {"01-05-2547", true},   // this year
+      {"15-01-2548", true},   // a later year, compared as text
+      {"31-12-2546", false},  // an earlier year
+      {"          ", false},  // no start date
+      {"01-01-25 7", false},  // not four digits: earlier
+      {"01-01-ABCD", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(taxforms::FormerEmployerSlotCounts(c.start, "31-05-2547"), c.counts) << c.start;
 }

@@ -366,3 +366,21 @@ TEST_F(TaxExportTest, APeriodWithoutItsCalculationMarkRecomputesNobody) {
   EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kListFile});
   EXPECT_EQ(FramesShowing("(A/X)"), 0);
 }
+
+TEST_F(TaxExportTest, AmountsThatStandAreTheLinesAmounts) {
+  // 006's amounts stand for the pass (the stamp is the period's mark "A"):
+  // the batch keeps them, and the line carries them.
+  auto pay = Record<records::PeriodPayRecord>(kPayFile, 6);
+  pay.RecordStatus = "*";
+  pay.WageTypeIncome = 12345.67;
+  pay.OccasionalIncome = 100.01;
+  pay.TaxDeduction = 123.45;
+  PutRecord(kPayFile, 6, pay);
+  auto roll = Record<records::PayrollRecord>(kRollFile, 6);
+  roll.CalcStamp = "A";
+  PutRecord(kRollFile, 6, roll);
+  List({6});
+  EXPECT_EQ(Run(3060102, kPnd1Keys), "IDXBUILD.exe");
+  // 12,345.67 + 100.01; the tax as it stands.
+  EXPECT_EQ(dir.Read(kPnd1File).substr(452, 34), "        12445.68|          123.45|");
+}

@@ -131,6 +131,7 @@ TEST(TaxLines, SlotCases) {
     r.payroll.ExtraIncome1 = r.payroll.ExtraIncome2 = 0;
   };
   const std::string noBlank40 = "ก"_tis.str() + std::string(39, '\xA2');  // กขขข...: 40 bytes, no blank
+  const std::string oneWord = "สมหญิง"_tis;
   struct Case {
     const char* name;
     Change change;
@@ -139,7 +140,7 @@ TEST(TaxLines, SlotCases) {
     std::string want;
   } cases[] = {
       {"a name without an inner blank: the name and the blank after it; a surname of blanks",
-       [](auto& r, auto&) { r.person.ThaiName = "สมหญิง"_tis; }, TaxFileKind::Pnd1, 99,
+       [&](auto& r, auto&) { r.person.ThaiName = oneWord; }, TaxFileKind::Pnd1, 99,
        Pad("สมหญิง |"_tis.str(), 81) + Pad(Blanks(25) + "|", 81)},
       {"a 40-byte name without a blank: all first name, a blank surname",
        [&](auto& r, auto&) { r.person.ThaiName = noBlank40; }, TaxFileKind::Pnd1, 99,
