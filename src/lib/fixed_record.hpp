@@ -242,6 +242,8 @@ class FixedRecord {
 
   // The first refusal, when a value did not fit.
   const std::optional<FieldOverflow>& Overflow() const { return overflow_; }
+  // The layout's fields in file order (a filler that goes by their names).
+  std::span<const RecordField> Fields() const { return fields_; }
   // The record's bytes: every field, then the ending.
   std::string Bytes() const;
 

@@ -242,7 +242,7 @@ platform::Outcome CopyFileByRecords(std::string_view source, std::string_view de
   };
   if (!Ok(files.Open(n, source, FileMode::Random, recordLength))) return giveUp();
   if (!Ok(copy.Open(n + 1, destination, FileMode::Random, recordLength))) return giveUp();
-  long bytes = files.Length(n);
+  long bytes = std::max(0L, files.Length(n) - std::max(0L, options.leaveOutLast));
   long whole = bytes / recordLength;
   long tail = bytes % recordLength;
   long count = whole + (tail ? 1 : 0);

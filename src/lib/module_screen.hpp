@@ -56,6 +56,7 @@ void DrawProgressBar(long current, long total, int row, ProgressMarks marks);
 struct CopyOptions {
   bool lockSource = true;          // lock the source around each record (BANKDISK)
   bool reportEmptySource = false;  // flash a message for a source without records (TAXFORMS)
+  long leaveOutLast = 0;           // bytes at the end of the source that are not copied
 };
 
 // Copies the source to the destination record by record (length L) on file

@@ -245,6 +245,32 @@ TEST_F(FileCopy, WholeRecordsAndTheTrailingPartCopiedAsTheyAre) {
   EXPECT_EQ(CellsText(s(), 23, 30, 20), std::string(20, ' '));
 }
 
+TEST_F(FileCopy, TheBytesLeftOutAtTheEndAreNotCopied) {
+  TempDir dir;
+  const std::string source = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 bytes
+  dir.Write("SRC.DAT", source);
+  struct Case {
+    long leaveOut;
+    int recordLength;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {7, 10, source.substr(0, 18)},  // ends inside the second record
+      {5, 10, source.substr(0, 20)},  // on a record's end
+      {24, 1, "A"},
+      {25, 10, ""},
+      {40, 10, ""},  // more than there is: an empty copy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaveOut);
+    CopyOptions options;
+    options.leaveOutLast = c.leaveOut;
+    EXPECT_EQ(CopyFileByRecords("SRC.DAT", "DST.DAT", 5, c.recordLength, options), Outcome::Done);
+    EXPECT_EQ(dir.Read("DST.DAT"), c.copied);
+    EXPECT_EQ(dir.Read("SRC.DAT"), source);
+  }
+}
+
 TEST_F(FileCopy, AGivenUpLockAbandonsTheCopyAndRemovesThePart) {
   payroll::testing::ScriptedErrorHandler skip;
   ScopedErrorHandler scope(skip);
