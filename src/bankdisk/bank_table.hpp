@@ -18,7 +18,10 @@ struct BankWorkFile {
 
 enum class DisketteCopy {
   ByRecords,          // CopyFileByRecords with the file's record length
-  AllButClosingTail,  // byte by byte, but for the last 75 bytes (Kasikorn)
+  // All but the last 75 bytes (Kasikorn; the same bytes as a copy byte by
+  // byte, copied in the work file's records), and then the work file is
+  // deleted.
+  AllButClosingTail,
 };
 
 struct BankEntry {
@@ -26,7 +29,7 @@ struct BankEntry {
   std::string_view bank;  // the bank's name in English
   std::array<BankWorkFile, 2> files{};  // the second: Nakornthon's "POP801"
   DisketteCopy copy = DisketteCopy::ByRecords;
-  WriterMaker writer = nullptr;  // nullptr: no transfer format (yet)
+  WriterMaker writer = nullptr;  // nullptr: no transfer format (bank 12)
 };
 
 // The bytes the Kasikorn copy leaves out: the tail of its closing record.

@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "bankdisk/bank_formats.hpp"
-#include "text/tis620.hpp"
+#include "bankdisk/format_table.hpp"
+#include "bankdisk/writer_labels.hpp"
 
 namespace payroll::bankdisk {
 
@@ -11,23 +12,12 @@ namespace {
 
 constexpr int kRecordLength = 43;
 
-const std::string& CompanyCodeLabel() {
-  static const std::string label = " รหัสบริษัท    \u00A0  \u00A0  \u00A0  :"_tis.str();
-  return label;
-}
-const std::string& BranchCodeLabel() {
-  static const std::string label = " รหัสสาขา      \u00A0  \u00A0  \u00A0  :"_tis.str();
-  return label;
-}
-
-WriterField CompanyCodeField() { return {CompanyCodeLabel(), 4, 2, Initial::CompanyCode, {}, false}; }
-
 // ---------------------------------------------------------------------------
 // Thai Danu Bank, "PAYROLL.prn"
 
 constexpr auto kThaiDanuRecord = lib::MakeLayout("Thai Danu employee", kRecordLength,
                                                  {
-                                                     lib::CountField("sequence", 0, 5).Pad(' '),
+                                                     lib::CountField("record number", 0, 5).Pad(' '),
                                                      lib::Fill(5, 1),
                                                      lib::TextField("employee code", 6, 10),
                                                      lib::Fill(16, 1),
@@ -37,28 +27,6 @@ constexpr auto kThaiDanuRecord = lib::MakeLayout("Thai Danu employee", kRecordLe
                                                      lib::TextField("company code", 29, 4),
                                                      lib::AmountField("amount", 33, 8, 10),
                                                  });
-
-class ThaiDanuWriter final : public FormatWriter {
- public:
-  explicit ThaiDanuWriter(const WriterSetup& setup)
-      : FormatWriter(setup, WriterScreen{40, {CompanyCodeField()}, {}}), file_("PAYROLL.prn", kRecordLength) {
-    AddWorkFile(file_);
-  }
-
- protected:
-  void Employee(const TransferLine& line) override {
-    lib::FixedRecord r(kThaiDanuRecord);
-    r.Count("sequence", line.count)
-        .Text("employee code", line.person->EmployeeCode.view())
-        .Text("account", line.account)
-        .Text("company code", Values()[1])
-        .Amount("amount", line.amount);
-    Write(file_, line.count, r, RefusedValue::Employee(line.person->EmployeeCode.view()));
-  }
-
- private:
-  WorkFile file_;
-};
 
 // ---------------------------------------------------------------------------
 // Thai Military Bank, "FDEP0740.txt"
@@ -75,37 +43,29 @@ constexpr auto kThaiMilitaryRecord = lib::MakeLayout("Thai Military employee", k
                                                          lib::Const(39, "01"),
                                                      });
 
-class ThaiMilitaryWriter final : public FormatWriter {
- public:
-  explicit ThaiMilitaryWriter(const WriterSetup& setup)
-      : FormatWriter(setup, WriterScreen{40, {CompanyCodeField(), {BranchCodeLabel(), 3, 2, Initial::Blanks, {}, false}},
-                                         {}}),
-        file_("FDEP0740.txt", kRecordLength) {
-    AddWorkFile(file_);
-  }
-
- protected:
-  void Employee(const TransferLine& line) override {
-    lib::FixedRecord r(kThaiMilitaryRecord);
-    r.Text("company code", Values()[1])
-        .Text("account", line.account)
-        .Text("branch code", Values()[2])
-        .Amount("amount", line.amount);
-    Write(file_, line.count, r, RefusedValue::Employee(line.person->EmployeeCode.view()));
-  }
-
- private:
-  WorkFile file_;
-};
-
 }  // namespace
 
 std::unique_ptr<BankWriter> WriteThaiDanuBankFile(const WriterSetup& setup) {
-  return std::make_unique<ThaiDanuWriter>(setup);
+  FormatTable t{"PAYROLL.prn",
+                kRecordLength,
+                Screen(40, {CodeField(labels::kCompanyCode25, 4, Initial::CompanyCode)}),
+                {{"company code", 1}},
+                {},
+                {lib::FixedRecord(kThaiDanuRecord), At::Count},
+                {}};
+  return std::make_unique<TableWriter>(setup, std::move(t));
 }
 
 std::unique_ptr<BankWriter> WriteThaiMilitaryBankFile(const WriterSetup& setup) {
-  return std::make_unique<ThaiMilitaryWriter>(setup);
+  FormatTable t{
+      "FDEP0740.txt",
+      kRecordLength,
+      Screen(40, {CodeField(labels::kCompanyCode25, 4, Initial::CompanyCode), CodeField(labels::kBranchCode25, 3)}),
+      {{"company code", 1}, {"branch code", 2}},
+      {},
+      {lib::FixedRecord(kThaiMilitaryRecord), At::Count},
+      {}};
+  return std::make_unique<TableWriter>(setup, std::move(t));
 }
 
 }  // namespace payroll::bankdisk

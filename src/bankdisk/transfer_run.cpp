@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "bankdisk/bank_table.hpp"
 #include "bankdisk/transfer_amount.hpp"
@@ -96,22 +97,49 @@ std::string AccountOf(const std::string& masterFolder, std::int32_t person, bool
   return records::Decode<records::PayrollRecord>(bytes).AccountNumber.str();
 }
 
+// The copies on the diskette of one transfer: removed again unless the
+// whole set was copied (also when an error ends the program midway).
+class DisketteSet {
+ public:
+  ~DisketteSet() {
+    if (!whole_)
+      for (const std::string& f : made_) (void)platform::TryDeleteFile(f);
+  }
+  void Made(std::string file) { made_.push_back(std::move(file)); }
+  void Whole() { whole_ = true; }
+
+ private:
+  std::vector<std::string> made_;
+  bool whole_ = false;
+};
+
+// The finished files to the drive the clerk names. Each copy is whole under
+// its name or not there, and so is the set: when one of several files is not
+// copied, the copies made before it go too. Kasikorn's copy leaves out the
+// closing record's tail, and its work file is deleted once the copy is whole.
 void CopyToDiskette(const BankEntry& bank, const WriterAnswer& files, const std::string& masterFolder,
                     int languageFlag) {
   char drive = 'A';
   if (screens::AskForDrive(screens::BankDiskDrivePrompt(), drive) != screens::DriveAnswer::Go) return;
+  const std::string root = std::string(1, drive) + ":\\";
+  // The run holds the work file locked since its first call: the copy
+  // reads it without a lock of its own.
+  lib::CopyOptions options;
+  options.lockSource = false;
+  const bool tail = bank.copy == DisketteCopy::AllButClosingTail;
+  if (tail) options.leaveOutLast = kKasikornTailBytes;
+  DisketteSet set;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const std::string destination = std::string(1, drive) + ":\\" + files[k];
-    // The run holds the work file locked since its first call: the copy
-    // reads it without a lock of its own.
-    lib::CopyOptions options;
-    options.lockSource = false;
-    if (!Ok(lib::CopyFileByRecords(masterFolder + files[k], destination, kCopyFile,
+    if (!Ok(lib::CopyFileByRecords(masterFolder + files[k], root + files[k], kCopyFile,
                                    bank.files[k].copyRecordLength, options))) {
       lib::KeyNotice(NotCopiedText(files[k], drive, languageFlag));
       return;
     }
+    set.Made(root + files[k]);
   }
+  set.Whole();
+  if (tail)
+    for (const std::string& f : files) (void)platform::DeleteFile(masterFolder + f);
 }
 
 }  // namespace

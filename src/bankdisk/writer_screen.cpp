@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/widgets.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -119,6 +120,11 @@ WriterValues RunWriterScreen(const WriterScreen& screen, const std::string& mast
   WriterValues out;
   for (int i = 1; i <= form.Count(); ++i) out.values.push_back(form.Value(i));
   out.key = r.key;
+  if (screen.choice && !out.Escaped()) {
+    int moved = 0;
+    const WriterChoice& c = *screen.choice;
+    out.chosen = lib::ChooseOption(c.items, static_cast<int>(c.items.size()), 1, c.row, c.column, out.key, moved);
+  }
   return out;
 }
 

@@ -13,10 +13,14 @@
 // a blank in a field that may not hold one is refused with a beep; then the
 // writer's own check runs. A refused value is edited again; Up goes to the
 // field before; the two combine (NextWriterField). After the last field the
-// screen ends.
+// screen ends, or, for a screen with a choice, the choice follows (Left and
+// Right between its texts, the first one current): the key that ends it is
+// the screen's key, so Esc there is Esc of the screen. Esc on a field ends
+// the screen without the choice.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,12 @@ struct WriterField {
   bool blanksAllowed = false;
 };
 
+// A choice between texts after the fields (lib::ChooseOption).
+struct WriterChoice {
+  int row = 0, column = 0;
+  std::vector<std::string> items;  // TIS-620
+};
+
 struct WriterScreen {
   int valueColumn = 40;
   std::vector<WriterField> fields;  // 1 to 5
@@ -49,11 +59,13 @@ struct WriterScreen {
   // the value (the check beeps or not itself). It may change the value and
   // show the field again (form.DrawField(i)).
   std::function<bool(screens::EntryForm& form, int i)> check;
+  std::optional<WriterChoice> choice;
 };
 
 struct WriterValues {
   std::vector<std::string> values;  // field i at [i - 1]
   int key = 0;                      // the key that ended the screen
+  int chosen = 0;                   // the choice's text (from 1); 0: none was made
   bool Escaped() const { return key == 27; }
   const std::string& operator[](int i) const { return values[static_cast<std::size_t>(i - 1)]; }
 };

@@ -13,11 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bankdisk/transfer_run.hpp"
+#include "frame/program_frame.hpp"
+#include "lib/windows.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "records/bank_run_records.hpp"
 #include "records/pay_records.hpp"
 #include "records/system_record.hpp"
+#include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 #include "support/sample_company.hpp"
 #include "support/temp_dir.hpp"
 #include "text/basic.hpp"
@@ -361,6 +366,228 @@ TEST_F(BankRunTest, TheDriveNamedAfterXReceivesTheCopy) {
   ASSERT_EQ(Bankdisk(9, {12}, "{Enter} \"001\" {Enter} \"n\""), 0);
   EXPECT_FALSE(dir.Exists("A/FDEP0740.txt"));
   EXPECT_EQ(dir.Read("MASTER/FDEP0740.txt"), Military("1012020202", "000001521875"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each bank's screen as the clerk fills it on the sample company (the
+// company code 1234567890 and English name from "P!Comp.DAT", today
+// 5 May 2004), and where its records stand.
+struct BankRun {
+  int bank;
+  const char* keys;  // the writer's screen; "Y" at the drive prompt follows
+  std::vector<std::string> files;
+  int length;         // of the first file's records
+  int leading;        // records before the employees
+  int closing;        // records after them
+  int accountOffset;  // in an employee's record
+};
+const BankRun kBankRuns[] = {
+    {1, "{Enter} {Enter} {Enter}", {"COMDAT.DAT"}, 82, 1, 0, 50},
+    {2, "{Enter} {Enter}", {"DataFile.txt"}, 128, 0, 1, 20},
+    {3, "{Enter} {Enter} {Enter} {Enter}", {"Data.txt"}, 80, 1, 0, 0},
+    {4, "\"077\" {Enter} {Enter} {Enter} {Enter} {Enter}", {"Post.TRF"}, 130, 1, 1, 10},
+    {5, "{Enter}", {"PAYROLL.prn"}, 43, 0, 0, 18},
+    {6, "{Enter} {Enter}", {"Payroll.TXT"}, 82, 1, 1, 16},
+    {7, "{Enter} \"9876543210\" {Enter} {Enter} {Enter} {Enter}", {"PAY_BOA.TXT"}, 130, 1, 1, 10},
+    {8, "\"001\" {Enter} {Enter} {Enter} {Enter}", {"PAYROLL.txt"}, 130, 1, 0, 6},
+    {9, "{Enter} \"001\" {Enter}", {"FDEP0740.txt"}, 43, 0, 0, 6},
+    {10, "\"M\" {Enter} \"AC0001\" {Enter} {Enter} {Enter}", {"nbank.TXT"}, 80, 1, 0, 0},
+    {11, "\"SSCLTD1\" {Enter} {Enter} {Enter}", {"POP802", "POP801"}, 406, 0, 0, 97},
+    {13, "{Enter} {Enter}", {"UNB.txt"}, 82, 0, 1, 0},
+    {14, "{Enter} \"AB12\" {Enter} {Enter} \"9876543210\" {Enter}", {"AB120505.TXT"}, 82, 1, 0, 12},
+    {15, "{Enter} {Enter} {Enter}", {"SALARY.DAT"}, 82, 1, 1, 22},
+};
+
+class BankRunFromTheMenuTest : public BankRunTest {
+ protected:
+  // The menu: item 3050200, then the bank from its list; BANKDISK with the
+  // context the menu handed over and the clerk's list.
+  int FromTheMenu(int bank, const std::string& keys) {
+    std::string menu = "{Down} {Down} {Down} {Down} {Down} {Enter}";
+    for (int k = 1; k < bank; ++k) menu += " {Down}";
+    if (Run("'" + kBin + "MAINMENU'", menu + " {Enter}") != 0 || NextProgram() != "BANKDISK.exe") return -1;
+    List(kListed);
+    if (!platform::SetEnv("QOR", HandedContext())) return -1;
+    const int status = Run("'" + kBin + "BANKDISK'", keys);
+    platform::UnsetEnv("QOR");
+    return status;
+  }
+};
+
+TEST_F(BankRunFromTheMenuTest, EveryBankWritesItsFileAndCopiesItToTheDiskette) {
+  const FileTree pristine = Tree();
+  for (const BankRun& b : kBankRuns) {
+    SCOPED_TRACE(b.bank);
+    // Kasikorn's work file is gone after its copy: a run that keeps it (N at
+    // the prompt) shows what it holds.
+    std::string kasikornWork;
+    if (b.bank == 2) {
+      Restore(pristine);
+      ASSERT_EQ(FromTheMenu(b.bank, std::string(b.keys) + " \"N\""), 0);
+      kasikornWork = dir.Read("MASTER/DataFile.txt");
+    }
+    Restore(pristine);
+    ASSERT_EQ(FromTheMenu(b.bank, std::string(b.keys) + " \"Y\""), 0);
+    EXPECT_EQ(NextProgram(), "IDXBUILD.exe");
+    const std::string work = b.bank == 2 ? kasikornWork : dir.Read("MASTER/" + b.files[0]);
+    const std::size_t records = std::size(kPaid) + static_cast<std::size_t>(b.leading + b.closing);
+    ASSERT_EQ(work.size(), records * static_cast<std::size_t>(b.length));
+    // One record per payable employee, in the order of the list.
+    for (std::size_t k = 0; k < std::size(kPaid); ++k)
+      EXPECT_EQ(work.substr((static_cast<std::size_t>(b.leading) + k) * static_cast<std::size_t>(b.length) +
+                                static_cast<std::size_t>(b.accountOffset),
+                            10),
+                kPaid[k].account)
+          << k;
+    if (b.bank == 2) {
+      EXPECT_EQ(dir.Read("A/DataFile.txt"), work.substr(0, work.size() - 75));
+      EXPECT_FALSE(dir.Exists("MASTER/DataFile.txt"));
+      continue;
+    }
+    for (const std::string& f : b.files) {
+      ASSERT_TRUE(dir.Exists("A/" + f)) << f;
+      EXPECT_EQ(dir.Read("A/" + f), dir.Read("MASTER/" + f)) << f;
+    }
+    if (b.bank == 11) {
+      EXPECT_EQ(dir.Read("MASTER/POP801").size(), 204u);
+    }
+  }
+  // Bank 12: the message, and no file anywhere.
+  Restore(pristine);
+  const FileTree before = Tree();
+  ASSERT_EQ(FromTheMenu(12, "{Enter}"), 0);
+  // (Thai: no transfer format for this bank; the frames show each mark in
+  // a cell of its own.)
+  EXPECT_TRUE(Shown("ินของธนาคารน", 25));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "A"));
+  for (const auto& name : ChangedSince(before))
+    EXPECT_TRUE(name == "MASTER/P!Pay.DAT" || name == "MASTER/P!Roll.DAT" || name == "MASTER/P!InxSQL.INX" ||
+                name == "PROG/handover")
+        << name;
+}
+
+TEST_F(BankRunTest, KasikornsDisketteFileLeavesOutTheClosingRecordsTail) {
+  // Two employees: three records of 128 bytes in the work file; the copy
+  // ends with the closing record's "000000" at its 309th byte.
+  ASSERT_EQ(Bankdisk(2, {12, 13}, "{Enter} {Enter} \"N\""), 0);
+  const std::string work = dir.Read("MASTER/DataFile.txt");
+  EXPECT_EQ(work.size(), 384u);
+  EXPECT_FALSE(dir.Exists("A/DataFile.txt"));
+  ASSERT_EQ(Bankdisk(2, {12, 13}, "{Enter} {Enter} \"Y\""), 0);
+  const std::string copied = dir.Read("A/DataFile.txt");
+  EXPECT_EQ(copied.size(), 309u);
+  EXPECT_EQ(copied, work.substr(0, 309));
+  EXPECT_EQ(copied.substr(256, 12), "000003 9100 ");
+  EXPECT_EQ(copied.substr(303), "000000");
+  EXPECT_FALSE(dir.Exists("MASTER/DataFile.txt"));
+}
+
+TEST_F(BankRunTest, NakornthonsSecondFileIsWrittenAnewAndCopiedAfterTheFirst) {
+  // Left by an earlier run: longer files on both sides.
+  dir.Write("MASTER/POP801", std::string(3 * 204, 'x'));
+  dir.Write("A/POP801", std::string(3 * 204, 'x'));
+  dir.Write("A/POP802", std::string(20 * 406, 'x'));
+  ASSERT_EQ(Bankdisk(11, {12, 13}, "\"SSCLTD1\" {Enter} {Enter} {Enter} \"Y\""), 0);
+  const std::string pop801 = dir.Read("MASTER/POP801");
+  ASSERT_EQ(pop801.size(), 204u);
+  EXPECT_EQ(pop801.substr(48, 6), "000002");
+  // 15,218.75 and 8,000.00.
+  EXPECT_EQ(pop801.substr(71, 17), "00000000023218.75");
+  EXPECT_EQ(dir.Read("MASTER/POP802").size(), 2 * 406u);
+  EXPECT_EQ(dir.Read("A/POP801"), pop801);
+  EXPECT_EQ(dir.Read("A/POP802"), dir.Read("MASTER/POP802"));
+}
+
+TEST_F(BankRunTest, BankOfAyudhyaAndSiamCityWriteOneFileUnderTwoSpellings) {
+  // "PAYROLL.txt" and "Payroll.TXT" name one file, as on DOS; each run
+  // replaces it, in the master folder and on the diskette.
+  ASSERT_EQ(Bankdisk(8, {12}, "\"001\" {Enter} {Enter} {Enter} {Enter} \"Y\""), 0);
+  ASSERT_EQ(dir.Read("A/PAYROLL.txt").size(), 2 * 130u);
+  ASSERT_EQ(Bankdisk(6, {12}, "{Enter} {Enter} \"Y\""), 0);
+  for (const char* folder : {"MASTER", "A"}) {
+    std::vector<std::string> named;
+    for (const auto& e : std::filesystem::directory_iterator(dir / folder))
+      if (text::UCase(e.path().filename().string()) == "PAYROLL.TXT") named.push_back(e.path().filename().string());
+    ASSERT_EQ(named.size(), 1u) << folder;
+    const std::string bytes = dir.Read(std::string(folder) + "/" + named[0]);
+    EXPECT_EQ(bytes.size(), 3 * 82u) << folder;  // Siam City's header, employee, trailer
+    EXPECT_EQ(bytes.substr(82, 1), "1") << folder;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The run in this process, so that a copy can be made to fail: the
+// diskette then holds the whole transfer or none of it, and the work files
+// stay.
+class DisketteCopyTest : public BankRunTest {
+ protected:
+  void SetUp() override {
+    BankRunTest::SetUp();
+    lib::InitWindowSystem(1);
+    frame::FrameState& f = frame::CurrentFrame();
+    f = frame::FrameState{};
+    f.PeriodFolder = "..\\Y2547M05\\";
+    f.WorkDate = "05-05-2547";
+    f.PayMonth = "05-2547";
+    f.LanguageFlag = 1;
+    f.RoundingSetting = "0";
+  }
+  // The run with the keys, the diskette copy's last rename failing (0:
+  // none); the renames the run made.
+  int RunFailingRename(int bank, const std::string& keys, int failing) {
+    Choose(bank);
+    List({12, 13});
+    payroll::testing::ScopedFaults faults;
+    if (failing > 0) faults.Fail(platform::FileCall::Rename, failing, EIO);
+    payroll::testing::ScriptedErrorHandler giveUp;
+    platform::ScopedErrorHandler scope(giveUp);
+    h.Keys(keys);
+    bankdisk::CreateBankTransferFile();
+    EXPECT_EQ(giveUp.seen.empty(), failing == 0);
+    return faults.Count(platform::FileCall::Rename);
+  }
+  std::vector<std::string> OnTheDiskette() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "A")) names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(DisketteCopyTest, ACopyThatFailsLeavesNothingOnTheDisketteAndKeepsTheWorkFiles) {
+  struct Case {
+    int bank;
+    const char* keys;  // the screen, Y
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      // The second of Nakornthon's files fails: the first goes from the
+      // diskette too.
+      {11, "\"SSCLTD1\" {Enter} {Enter} {Enter} \"Y\"", {"POP802", "POP801"}},
+      // Kasikorn's work file is deleted only after a whole copy.
+      {2, "{Enter} {Enter} \"Y\"", {"DataFile.txt"}},
+      {9, "{Enter} \"001\" {Enter} \"Y\"", {"FDEP0740.txt"}},
+  };
+  const FileTree pristine = Tree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bank);
+    Restore(pristine);
+    const int renames = RunFailingRename(c.bank, c.keys, 0);
+    EXPECT_EQ(OnTheDiskette().size(), c.files.size());
+    Restore(pristine);
+    // The last rename puts the last copy in place; the notice waits for a
+    // key.
+    (void)RunFailingRename(c.bank, std::string(c.keys) + " {Enter}", renames);
+    EXPECT_FALSE(h.frames.FramesShowing(c.files.back() + " NOT COPIED TO A:").empty());
+    EXPECT_EQ(OnTheDiskette(), std::vector<std::string>{});
+    for (const std::string& f : c.files) EXPECT_TRUE(dir.Exists("MASTER/" + f)) << f;
+    EXPECT_FALSE(h.keys.KeysLeft());
+  }
 }
 
 }  // namespace

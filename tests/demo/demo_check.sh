@@ -174,12 +174,14 @@ for i in "${!items[@]}"; do
     tmx send-keys -t demo Escape
   fi
   if [ "$code" = 3050200 ]; then
-    # Bangkok Bank: the employees are recalculated up to the first one with
-    # an amount; the bank has no transfer format yet, which BANKDISK says.
+    # Bangkok Bank: at the first employee with an amount its screen asks
+    # for the company's data (the code from the company record); Esc there
+    # leaves the file unwritten, the run recalculates the rest and nothing
+    # is copied.
     wait_for "Bangkok Bank"
     tmx send-keys -t demo Enter
-    wait_for "NO TRANSFER FORMAT FOR THIS BANK"
-    tmx send-keys -t demo Enter
+    wait_for "[1234567890]"
+    tmx send-keys -t demo Escape
   fi
   case "$code" in
     3060102 | 3060202)
