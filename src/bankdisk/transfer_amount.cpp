@@ -45,24 +45,34 @@ double TransferAmountOf(const records::PeriodPayRecord& period, const records::P
 }
 
 TransferAmount EmployeeTransferAmount(std::int32_t personNumber, int fileNumber, const std::string& periodFolder,
-                                      const std::string& masterFolder, int languageFlag) {
+                                      const std::string& masterFolder, int languageFlag, platform::KeptFiles* kept) {
   auto& files = CurrentFiles();
   const int f = fileNumber;
   const long n = personNumber;
+  bool lockedPeriod = false, lockedPayroll = false;
   auto closeAll = [&] {
+    if (kept) {
+      if (lockedPeriod) files.Unlock(f, n, n);
+      if (lockedPayroll) files.Unlock(f + 1, n, n);
+      return;
+    }
     for (int k = f; k <= f + 2; ++k) files.Close(k);
+  };
+  auto open = [&](int k, const std::string& path, FileMode mode, int length) {
+    return kept ? kept->Open(k, path, mode, length) : files.Open(k, path, mode, length);
   };
   closeAll();
   TransferAmount result;
 
   std::string bytes;
-  if (!Ok(files.Open(f, periodFolder + records::SystemRecord::kFileName, FileMode::ReadOnly,
-                     records::SystemRecord::kLength)) ||
-      !Ok(files.Get(f, 1, bytes))) {
+  const int systemFile = kept ? f + 3 : f;
+  if (!Ok(open(systemFile, periodFolder + records::SystemRecord::kFileName, FileMode::ReadOnly,
+               records::SystemRecord::kLength)) ||
+      !Ok(files.Get(systemFile, 1, bytes))) {
     closeAll();
     return result;
   }
-  files.Close(f);
+  if (!kept) files.Close(f);
   const records::PayItemCounts counts = records::ReadPayItemCounts(records::Decode<records::SystemRecord>(bytes));
   if (!counts.Fit()) {
     result.status = TransferAmount::Status::Refused;
@@ -73,12 +83,12 @@ TransferAmount EmployeeTransferAmount(std::int32_t personNumber, int fileNumber,
   // Locked first, then read: the amounts are those no one else is changing.
   std::string periodBytes, payrollBytes;
   const bool read =
-      Ok(files.Open(f, masterFolder + records::PeriodPayRecord::kFileName, FileMode::Random,
-                    records::PeriodPayRecord::kLength)) &&
-      Ok(files.Open(f + 1, masterFolder + records::PayrollRecord::kFileName, FileMode::Random,
-                    records::PayrollRecord::kLength)) &&
-      Ok(files.Lock(f, n, n)) && Ok(files.Lock(f + 1, n, n)) && Ok(files.Get(f, n, periodBytes)) &&
-      Ok(files.Get(f + 1, n, payrollBytes));
+      Ok(open(f, masterFolder + records::PeriodPayRecord::kFileName, FileMode::Random,
+              records::PeriodPayRecord::kLength)) &&
+      Ok(open(f + 1, masterFolder + records::PayrollRecord::kFileName, FileMode::Random,
+              records::PayrollRecord::kLength)) &&
+      (lockedPeriod = Ok(files.Lock(f, n, n))) && (lockedPayroll = Ok(files.Lock(f + 1, n, n))) &&
+      Ok(files.Get(f, n, periodBytes)) && Ok(files.Get(f + 1, n, payrollBytes));
   if (!read) {
     closeAll();
     return result;
@@ -89,8 +99,9 @@ TransferAmount EmployeeTransferAmount(std::int32_t personNumber, int fileNumber,
   records::PayGroupRecord group = records::Decode<records::PayGroupRecord>("");
   records::PayGroupCheck check{records::PayGroupNotFoundText()};
   const std::string groupPath = periodFolder + records::PayGroupRecord::kFileName;
-  if (platform::FileExists(groupPath)) {
-    if (!Ok(files.Open(f + 2, groupPath, FileMode::ReadOnly, records::PayGroupRecord::kLength))) {
+  constexpr int groupLength = records::PayGroupRecord::kLength;
+  if ((kept && kept->Holds(f + 2, groupPath, FileMode::ReadOnly, groupLength)) || platform::FileExists(groupPath)) {
+    if (!Ok(open(f + 2, groupPath, FileMode::ReadOnly, groupLength))) {
       closeAll();
       return result;
     }

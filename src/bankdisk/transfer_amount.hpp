@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.hpp"
 #include "records/pay_group_record.hpp"
 #include "records/pay_item_counts.hpp"
 #include "records/pay_records.hpp"
@@ -37,8 +38,11 @@ struct TransferAmount {
 // "P!Pay.DAT" and "P!Roll.DAT" (master folder), locked, then read, and held
 // until the end; the pay group of "P!IdPay.DAT" (period folder), scanned
 // once with each record locked while it is read. Every file is closed on
-// return.
+// return; with kept (a run over many employees) the files stay open there
+// instead ("P!System.SYS" on fileNumber + 3) and the two records are
+// unlocked on return.
 TransferAmount EmployeeTransferAmount(std::int32_t personNumber, int fileNumber, const std::string& periodFolder,
-                                      const std::string& masterFolder, int languageFlag);
+                                      const std::string& masterFolder, int languageFlag,
+                                      platform::KeptFiles* kept = nullptr);
 
 }  // namespace payroll::bankdisk

@@ -86,14 +86,14 @@ int TakeBankChoice(const std::string& masterFolder) {
   return records::Decode<records::MenuChoiceRecord>(bytes).BankNumber;
 }
 
-// The account of the payroll record, read on its own number and closed.
-std::string AccountOf(const std::string& masterFolder, std::int32_t person, bool& read) {
+// The account of the payroll record, read on its own number (kept open
+// for the loop).
+std::string AccountOf(const std::string& masterFolder, std::int32_t person, bool& read, platform::KeptFiles& kept) {
   auto& files = CurrentFiles();
   std::string bytes;
-  read = Ok(files.Open(kRollFile, masterFolder + records::PayrollRecord::kFileName, FileMode::Random,
-                       records::PayrollRecord::kLength)) &&
+  read = Ok(kept.Open(kRollFile, masterFolder + records::PayrollRecord::kFileName, FileMode::Random,
+                      records::PayrollRecord::kLength)) &&
          Ok(files.Get(kRollFile, person, bytes));
-  files.Close(kRollFile);
   return records::Decode<records::PayrollRecord>(bytes).AccountNumber.str();
 }
 
@@ -221,6 +221,10 @@ void CreateBankTransferFile() {
     lib::KeyNotice(SelectionListInUseText(language));
     return;
   }
+  // Nobody changes the list while the run holds it locked: it is read
+  // once.
+  std::string list;
+  frame::Require(files.GetAll(kListFile, list));
 
   pay::CalcContext context;
   context.periodFolder = fs.PeriodFolder;
@@ -238,12 +242,16 @@ void CreateBankTransferFile() {
   double transferTotal = 0;
   std::vector<LeftOut> leftOut;
   std::string refusal;
+  // The files of the loop stay open from one employee to the next.
+  pay::CalcRun run;
+  platform::KeptFiles kept;
 
   // 4. Every listed employee.
   for (long i = 1; i <= n; ++i) {
-    std::string bytes;
-    frame::Require(files.Get(kListFile, i, bytes));
-    const std::int32_t p = records::Decode<records::SelectionEntry>(bytes).PersonNumber;
+    const auto at = static_cast<std::size_t>(i - 1) * records::SelectionEntry::kLength;
+    const std::string_view entry =
+        at < list.size() ? std::string_view(list).substr(at, records::SelectionEntry::kLength) : std::string_view{};
+    const std::int32_t p = records::Decode<records::SelectionEntry>(entry).PersonNumber;
 
     records::PersonRecord person;
     std::string account;
@@ -251,7 +259,7 @@ void CreateBankTransferFile() {
     paycalu::ListedPerson listed = paycalu::ReadListedPerson(kPersonFile, p, person);
     if (!inUse && listed == paycalu::ListedPerson::Found) {
       bool read = false;
-      account = AccountOf(fs.MasterFolder, p, read);
+      account = AccountOf(fs.MasterFolder, p, read, kept);
       inUse = !read;
     }
     if (!inUse) files.Unlock(kPersonFile);
@@ -264,14 +272,15 @@ void CreateBankTransferFile() {
 
     double amount = 0;
     if (!inUse && listed == paycalu::ListedPerson::Found) {
-      const paycalu::EmployeePay pay = paycalu::CalculateEmployeePay(context, p, kPersonFile);
+      const paycalu::EmployeePay pay = paycalu::CalculateEmployeePay(context, p, kPersonFile, &run);
       if (pay.status == paycalu::PayStatus::Refused) {
         refusal = pay.message;
         break;
       }
       inUse = pay.status == paycalu::PayStatus::GivenUp || pay.status == paycalu::PayStatus::NotFound;
       if (!inUse) {
-        const TransferAmount t = EmployeeTransferAmount(p, kTransferFile, fs.PeriodFolder, fs.MasterFolder, language);
+        const TransferAmount t =
+            EmployeeTransferAmount(p, kTransferFile, fs.PeriodFolder, fs.MasterFolder, language, &kept);
         if (t.status == TransferAmount::Status::Refused) {
           refusal = t.message;
           break;
@@ -300,6 +309,8 @@ void CreateBankTransferFile() {
   // 5. The list is let go.
   files.Unlock(kListFile);
   Progress(n, n);
+  kept.Close();
+  run.files.Close();
   files.Close(kRollFile);
   files.Close(kTransferFile + 2);
 

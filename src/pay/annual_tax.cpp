@@ -64,7 +64,7 @@ std::string SocialSecurityLine(const CalcRecordSet& set, int remaining) {
 platform::Outcome ReadSocialSecurityTable(const CalcRecordSet& set, records::SocialSecurityRecord& table) {
   bool found = false;
   return ReadCodedTableRecord(set.context().periodFolder, set.payroll.SocSecTable.view(), kSocialSecurityBase,
-                              set.fileBase() + kScratch, 1, table, found);
+                              set.fileBase() + kScratch, 1, table, found, set.tables());
 }
 
 int AgeOnLastDayOfYear(const CalcRecordSet& set) {
@@ -96,22 +96,19 @@ SharedAllowances SharedAllowancesOf(const records::PayrollRecord& r, const recor
 }
 
 platform::Outcome ReadTaxTable(const CalcRecordSet& set, TaxTable& table) {
-  return ReadTaxTable(set.context().periodFolder, set.fileBase() + kScratch, table);
+  return ReadTaxTable(set.context().periodFolder, set.fileBase() + kScratch, table, set.tables());
 }
 
-platform::Outcome ReadTaxTable(const std::string& periodFolder, int f, TaxTable& table) {
+platform::Outcome ReadTaxTable(const std::string& periodFolder, int f, TaxTable& table,
+                               platform::FileSnapshots* snapshots) {
   table = TaxTable{};
-  table.parameters = records::Decode<records::TaxParameterRecord>("");
   const std::string path = periodFolder + records::TaxParameterRecord::kFileName;
-  if (!platform::FileExists(path)) return platform::Outcome::Done;
-  auto& files = platform::CurrentFiles();
-  if (!platform::Ok(files.Open(f, path, platform::FileMode::ReadOnly, records::TaxParameterRecord::kLength)))
-    return platform::Outcome::Skipped;
-  std::string bytes;
-  const bool read = platform::Ok(files.Get(f, 1, bytes)) && platform::Ok(ReadTaxBracketRows(f, table.brackets));
-  files.Close(f);
-  if (!read) return platform::Outcome::Skipped;
-  table.parameters = records::Decode<records::TaxParameterRecord>(bytes);
+  std::string owned;
+  std::string_view bytes;
+  if (!platform::Ok(ReadTableBytes(path, f, snapshots, owned, bytes))) return platform::Outcome::Skipped;
+  // A missing table reads as an empty one: parameters of zeros, no rows.
+  table.parameters = TableRecord<records::TaxParameterRecord>(bytes, 1);
+  table.brackets = TaxBracketRowsOf(bytes);
   return platform::Outcome::Done;
 }
 

@@ -58,8 +58,10 @@ struct TaxTable {
   bool InUse() const { return parameters.InUse[0] == '*'; }
 };
 [[nodiscard]] platform::Outcome ReadTaxTable(const CalcRecordSet& set, TaxTable& table);
-// The same from the period folder, on fileNumber (opened and closed here).
-[[nodiscard]] platform::Outcome ReadTaxTable(const std::string& periodFolder, int fileNumber, TaxTable& table);
+// The same from the period folder, on fileNumber (opened and closed here),
+// or from a run's snapshots.
+[[nodiscard]] platform::Outcome ReadTaxTable(const std::string& periodFolder, int fileNumber, TaxTable& table,
+                                             platform::FileSnapshots* snapshots = nullptr);
 
 // The figures of one computation of the annual tax, in its order.
 struct AnnualTaxFigures {

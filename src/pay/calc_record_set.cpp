@@ -23,10 +23,14 @@ using platform::Outcome;
 constexpr int kPayFile = 0;
 constexpr int kRollFile = 1;
 constexpr int kGroupFile = 2;
-constexpr int kPersonalFile = 3;
+constexpr int kPersonalFile = CalcRecordSet::kPersonalFileOffset;
 constexpr int kExtraFile = 31;
 constexpr int kScratchFile = 50;
 constexpr int kSystemFile = kScratchFile;
+// With a run, the files read on scratch numbers stay open on numbers of
+// their own.
+constexpr int kKeptSystemFile = 52;
+constexpr int kKeptStatusFile = 53;  // and 54
 
 template <class R>
 const R& BlankRecord() {
@@ -42,8 +46,9 @@ const R& RecordOf(const std::vector<R>& table, int record) {
 
 // Every record of a table of the period folder.
 template <class R>
-Outcome LoadTable(const std::string& folder, int fileNumber, std::vector<R>& table) {
-  return ReadTableFile(folder + R::kFileName, fileNumber, table);
+Outcome LoadTable(const std::string& folder, int fileNumber, std::vector<R>& table,
+                  platform::FileSnapshots* snapshots) {
+  return ReadTableFile(folder + R::kFileName, fileNumber, table, RecordCount::Begun, snapshots);
 }
 
 }  // namespace
@@ -99,17 +104,16 @@ OpenResult CalcRecordSet::Open(const CalcOpen& request) {
     return OpenResult{status, std::move(message)};
   };
 
+  if (request.run) request.run->tables.LookAgain();
   std::string bytes;
-  if (!Ok(files.Get(request.personFile, request.personNumber, bytes))) return fail(OpenStatus::Skipped);
-  person = records::Decode<records::PersonRecord>(bytes);
+  if (request.person) {
+    person = *request.person;
+  } else {
+    if (!Ok(files.Get(request.personFile, request.personNumber, bytes))) return fail(OpenStatus::Skipped);
+    person = records::Decode<records::PersonRecord>(bytes);
+  }
 
-  files.Close(b + kSystemFile);
-  if (!Ok(files.Open(b + kSystemFile, context_.periodFolder + "P!System.SYS", FileMode::ReadOnly,
-                     records::SystemRecord::kLength)))
-    return fail(OpenStatus::Skipped);
-  const bool readSystem = Ok(files.Get(b + kSystemFile, 1, bytes));
-  files.Close(b + kSystemFile);
-  if (!readSystem) return fail(OpenStatus::Skipped);
+  if (!Ok(ReadSystemRecord(bytes))) return fail(OpenStatus::Skipped);
   const auto system = records::Decode<records::SystemRecord>(bytes);
   currentPeriod_ = system.CurrentPeriod.str();
   calcFlag_ = system.CalcFlag[0];
@@ -129,19 +133,52 @@ OpenResult CalcRecordSet::Open(const CalcOpen& request) {
   return {};
 }
 
+Outcome CalcRecordSet::OpenFile(int n, const std::string& path, FileMode mode, int recordLength) {
+  if (request_.run) return request_.run->files.Open(n, path, mode, recordLength);
+  const Outcome opened = CurrentFiles().Open(n, path, mode, recordLength);
+  if (Ok(opened)) opened_.push_back(n);
+  return opened;
+}
+
+Outcome CalcRecordSet::ReadSystemRecord(std::string& bytes) {
+  auto& files = CurrentFiles();
+  const std::string path = context_.periodFolder + records::SystemRecord::kFileName;
+  constexpr int length = records::SystemRecord::kLength;
+  if (request_.run) {
+    const int f = request_.fileBase + kKeptSystemFile;
+    if (!Ok(request_.run->files.Open(f, path, FileMode::ReadOnly, length))) return Outcome::Skipped;
+    return files.Get(f, 1, bytes);
+  }
+  const int f = request_.fileBase + kSystemFile;
+  files.Close(f);
+  if (!Ok(files.Open(f, path, FileMode::ReadOnly, length))) return Outcome::Skipped;
+  const Outcome read = files.Get(f, 1, bytes);
+  files.Close(f);
+  return read;
+}
+
 Outcome CalcRecordSet::ReadWorkStatus() {
   terms_ = {};
   const std::string index = context_.masterFolder + "J!Status.inx";
   const std::string data = context_.masterFolder + records::WorkStatusRecord::kFileName;
-  if (!platform::FileExists(index) || !platform::FileExists(data)) return Outcome::Done;
+  const int indexLength = lib::IndexRecordLength(2);
+  constexpr int dataLength = records::WorkStatusRecord::kLength;
   auto& files = CurrentFiles();
-  const int b = request_.fileBase + kScratchFile;
+  const int b = request_.fileBase + (request_.run ? kKeptStatusFile : kScratchFile);
+  // A run that holds both open already needs not look for them.
+  const bool held = request_.run && request_.run->files.Holds(b, index, FileMode::Random, indexLength) &&
+                    request_.run->files.Holds(b + 1, data, FileMode::Random, dataLength);
+  if (!held && (!platform::FileExists(index) || !platform::FileExists(data))) return Outcome::Done;
   auto closeBoth = [&] {
+    if (request_.run) return;
     files.Close(b);
     files.Close(b + 1);
   };
-  if (!Ok(files.Open(b, index, FileMode::Random, lib::IndexRecordLength(2))) ||
-      !Ok(files.Open(b + 1, data, FileMode::Random, records::WorkStatusRecord::kLength))) {
+  auto open = [&](int n, const std::string& path, int length) {
+    return request_.run ? request_.run->files.Open(n, path, FileMode::Random, length)
+                        : files.Open(n, path, FileMode::Random, length);
+  };
+  if (!Ok(open(b, index, indexLength)) || !Ok(open(b + 1, data, dataLength))) {
     closeBoth();
     return Outcome::Skipped;
   }
@@ -178,10 +215,8 @@ Outcome CalcRecordSet::OpenPayRecords() {
     };
     const PayFile payFiles[] = {{kPayFile, records::PeriodPayRecord::kFileName, records::PeriodPayRecord::kLength},
                                 {kRollFile, records::PayrollRecord::kFileName, records::PayrollRecord::kLength}};
-    for (const auto& [offset, name, length] : payFiles) {
-      if (!Ok(files.Open(b + offset, context_.masterFolder + name, FileMode::Random, length))) return Outcome::Skipped;
-      opened_.push_back(b + offset);
-    }
+    for (const auto& [offset, name, length] : payFiles)
+      if (!Ok(OpenFile(b + offset, context_.masterFolder + name, FileMode::Random, length))) return Outcome::Skipped;
   }
   if (request_.locks.payRecords == RecordLock::RecordSet) {
     if (!Ok(files.Lock(b + kPayFile, n, n))) return Outcome::Skipped;
@@ -207,12 +242,15 @@ Outcome CalcRecordSet::ReadOtherRecords() {
   const long n = request_.personNumber;
   std::string bytes;
 
+  // A file the run holds open is there; any other is looked for.
+  auto there = [&](int n, const std::string& path, FileMode mode, int length) {
+    return (request_.run && request_.run->files.Holds(n, path, mode, length)) || platform::FileExists(path);
+  };
   const std::string extraPath = context_.masterFolder + records::PayrollExtraRecord::kFileName;
+  constexpr int extraLength = records::PayrollExtraRecord::kLength;
   bool extraOpen = request_.locks.extraRecord == RecordLock::Caller;
-  if (!extraOpen && platform::FileExists(extraPath)) {
-    if (!Ok(files.Open(b + kExtraFile, extraPath, FileMode::Random, records::PayrollExtraRecord::kLength)))
-      return Outcome::Skipped;
-    opened_.push_back(b + kExtraFile);
+  if (!extraOpen && there(b + kExtraFile, extraPath, FileMode::Random, extraLength)) {
+    if (!Ok(OpenFile(b + kExtraFile, extraPath, FileMode::Random, extraLength))) return Outcome::Skipped;
     extraOpen = true;
     if (request_.locks.extraRecord == RecordLock::RecordSet) {
       if (!Ok(files.Lock(b + kExtraFile, n, n))) return Outcome::Skipped;
@@ -227,10 +265,9 @@ Outcome CalcRecordSet::ReadOtherRecords() {
 
   const std::string personalPath = context_.masterFolder + records::PersonalPayRecord::kFileName;
   personal = records::Decode<records::PersonalPayRecord>("");
-  if (platform::FileExists(personalPath)) {
-    if (!Ok(files.Open(b + kPersonalFile, personalPath, FileMode::Random, records::PersonalPayRecord::kLength)))
-      return Outcome::Skipped;
-    opened_.push_back(b + kPersonalFile);
+  constexpr int personalLength = records::PersonalPayRecord::kLength;
+  if (there(b + kPersonalFile, personalPath, FileMode::Random, personalLength)) {
+    if (!Ok(OpenFile(b + kPersonalFile, personalPath, FileMode::Random, personalLength))) return Outcome::Skipped;
     if (!Ok(files.Get(b + kPersonalFile, n, bytes))) return Outcome::Skipped;
     personal = records::Decode<records::PersonalPayRecord>(bytes);
   }
@@ -239,10 +276,9 @@ Outcome CalcRecordSet::ReadOtherRecords() {
   const std::string groupPath = context_.periodFolder + records::PayGroupRecord::kFileName;
   payGroupCheck_ = records::PayGroupCheck{records::PayGroupNotFoundText()};
   group = records::Decode<records::PayGroupRecord>("");
-  if (!platform::FileExists(groupPath)) return Outcome::Done;
-  if (!Ok(files.Open(b + kGroupFile, groupPath, FileMode::ReadOnly, records::PayGroupRecord::kLength)))
-    return Outcome::Skipped;
-  opened_.push_back(b + kGroupFile);
+  constexpr int groupLength = records::PayGroupRecord::kLength;
+  if (!there(b + kGroupFile, groupPath, FileMode::ReadOnly, groupLength)) return Outcome::Done;
+  if (!Ok(OpenFile(b + kGroupFile, groupPath, FileMode::ReadOnly, groupLength))) return Outcome::Skipped;
   if (request_.payGroupRecord > 0) {
     if (!Ok(files.Get(b + kGroupFile, request_.payGroupRecord, bytes))) return Outcome::Skipped;
     group = records::Decode<records::PayGroupRecord>(bytes);
@@ -256,9 +292,10 @@ Outcome CalcRecordSet::ReadOtherRecords() {
 
 Outcome CalcRecordSet::LoadTables() {
   const int scratch = request_.fileBase + kScratchFile;
-  if (!Ok(LoadTable(context_.periodFolder, scratch, payItems_))) return Outcome::Skipped;
-  if (!Ok(LoadTable(context_.periodFolder, scratch, overtimeRates_))) return Outcome::Skipped;
-  return LoadTable(context_.periodFolder, scratch, calcBases_);
+  platform::FileSnapshots* snapshots = tables();
+  if (!Ok(LoadTable(context_.periodFolder, scratch, payItems_, snapshots))) return Outcome::Skipped;
+  if (!Ok(LoadTable(context_.periodFolder, scratch, overtimeRates_, snapshots))) return Outcome::Skipped;
+  return LoadTable(context_.periodFolder, scratch, calcBases_, snapshots);
 }
 
 Outcome CalcRecordSet::Store() {

@@ -17,6 +17,11 @@
 //     "P!IdPay.DAT" (+ 2);
 //   - the tables "P!InOut.DAT", "P!OT.DAT" and "P!Calu.DAT", once, read
 //     only; a missing table reads as no records and is never created.
+// A batch that computes one employee after another passes its CalcRun
+// (CalcOpen::run): the files then stay open between the employees (the
+// locks are taken and released for each employee all the same), and each
+// table of the period folder is looked at once per employee and read again
+// only when the file changed (platform::FileSnapshots).
 // It registers "P!Pay.DAT", "P!Roll.DAT", "P!Roll2.DAT" and "P!IdPay.DAT"
 // with their numbers (registry()). A lock or a read given up returns
 // Skipped with nothing read and nothing written.
@@ -42,6 +47,7 @@
 #include "pay/calc_stamp.hpp"
 #include "pay/explanation_page.hpp"
 #include "platform/errors.hpp"
+#include "platform/files.hpp"
 #include "records/employment_checks.hpp"
 #include "records/pay_adjustment_record.hpp"
 #include "records/pay_group_record.hpp"
@@ -80,6 +86,14 @@ struct CalcLocks {
   static CalcLocks CalcStep() { return {RecordLock::RecordSet, RecordLock::None}; }
 };
 
+// What a batch keeps from one employee to the next: the files of the
+// record sets it opens, and the snapshots of the tables. The files close
+// when it goes.
+struct CalcRun {
+  platform::KeptFiles files;
+  platform::FileSnapshots tables;
+};
+
 struct CalcOpen {
   int fileBase = 11;
   int personFile = 3;  // "J!Person.DAT", open by the caller with record length 150
@@ -90,6 +104,11 @@ struct CalcOpen {
   std::int32_t payGroupRecord = 0;
   records::PayGroupCheckOptions payGroupOptions = records::PayGroupCheckOptions::CalcStep();
   CalcLocks locks;
+  // The batch's run, or none (one employee on its own).
+  CalcRun* run = nullptr;
+  // The person record as the caller has just read it on personFile, with
+  // the record locked: it is not read again. None: the set reads it.
+  const records::PersonRecord* person = nullptr;
 };
 
 enum class OpenStatus { Opened, Refused, Skipped };
@@ -102,6 +121,9 @@ struct OpenResult {
 
 class CalcRecordSet {
  public:
+  // The number of "P!PerPay.DAT", from the file base.
+  static constexpr int kPersonalFileOffset = 3;
+
   explicit CalcRecordSet(CalcContext context);
   ~CalcRecordSet();
   CalcRecordSet(const CalcRecordSet&) = delete;
@@ -132,6 +154,9 @@ class CalcRecordSet {
   const records::WorkStatusTerms& terms() const { return terms_; }
   const records::PayGroupCheck& payGroupCheck() const { return payGroupCheck_; }
   FileNumberRegistry& registry() { return registry_; }
+  // The run's table snapshots, for the rules' reads of tables; none
+  // without a run.
+  platform::FileSnapshots* tables() const { return request_.run ? &request_.run->tables : nullptr; }
 
   // Whether the stored amounts stand: the payroll record's stamp, as it now
   // is in the buffer, equals the CalcFlag read at opening.
@@ -157,6 +182,8 @@ class CalcRecordSet {
   bool GivenUp() const { return givenUp_; }
 
  private:
+  platform::Outcome OpenFile(int n, const std::string& path, platform::FileMode mode, int recordLength);
+  platform::Outcome ReadSystemRecord(std::string& bytes);
   platform::Outcome ReadWorkStatus();
   platform::Outcome OpenPayRecords();
   platform::Outcome ReadOtherRecords();

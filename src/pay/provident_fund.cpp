@@ -101,8 +101,9 @@ double CalculateProvidentFund(CalcRecordSet& set, int formatCode, ExplanationSin
     std::vector<records::FundConditionRecord> rows;
     const auto conditions = TableFileName(tableCode, kFundConditionBase);
     const double v = text::Val(tableCode);
-    if (!platform::Ok(ReadTableFile(folder + kTableFile, scratch, tables)) ||
-        (conditions && !platform::Ok(ReadTableFile(folder + *conditions, scratch, rows, RecordCount::Rounded)))) {
+    if (!platform::Ok(ReadTableFile(folder + kTableFile, scratch, tables, RecordCount::Begun, set.tables())) ||
+        (conditions &&
+         !platform::Ok(ReadTableFile(folder + *conditions, scratch, rows, RecordCount::Rounded, set.tables())))) {
       set.GiveUp();
       return p.FundDeduction;
     }

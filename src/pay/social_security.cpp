@@ -72,7 +72,7 @@ double CalculateSocialSecurity(CalcRecordSet& set, int formatCode, ExplanationSi
     base = BuildCalculationBase(set, 2, kCurrentPart, &texts);
     bool found = false;
     if (!platform::Ok(ReadCodedTableRecord(set.context().periodFolder, r.SocSecTable.view(), kSocialSecurityBase,
-                                           set.fileBase() + kScratch, 1, table, found))) {
+                                           set.fileBase() + kScratch, 1, table, found, set.tables()))) {
       set.GiveUp();
       return p.SocSecDeduction;
     }

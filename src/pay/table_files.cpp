@@ -10,4 +10,29 @@ std::optional<std::string> TableFileName(std::string_view code, std::string_view
   return std::string(baseName) + text::ZeroPad((n - 1) % 100, 2) + ".DAT";
 }
 
+long TableRecordCount(long length, int recordLength, RecordCount count) {
+  return count == RecordCount::Begun ? (length + recordLength - 1) / recordLength
+                                     : text::CLng(static_cast<double>(length) / recordLength);
+}
+
+platform::Outcome ReadTableBytes(const std::string& path, int fileNumber, platform::FileSnapshots* snapshots,
+                                 std::string& owned, std::string_view& bytes) {
+  bytes = {};
+  owned.clear();
+  if (snapshots) {
+    platform::FileSnapshots::View view;
+    if (!platform::Ok(snapshots->Read(path, fileNumber, view))) return platform::Outcome::Skipped;
+    if (!view.missing) bytes = *view.bytes;
+    return platform::Outcome::Done;
+  }
+  if (!platform::FileExists(path)) return platform::Outcome::Done;
+  auto& files = platform::CurrentFiles();
+  if (!platform::Ok(files.Open(fileNumber, path, platform::FileMode::ReadOnly, 1))) return platform::Outcome::Skipped;
+  const bool read = platform::Ok(files.GetAll(fileNumber, owned));
+  files.Close(fileNumber);
+  if (!read) return platform::Outcome::Skipped;
+  bytes = owned;
+  return platform::Outcome::Done;
+}
+
 }  // namespace payroll::pay

@@ -35,28 +35,37 @@ std::optional<std::string> TableFileName(std::string_view code, std::string_view
 // (a trailing part of less than half a record is not read).
 enum class RecordCount { Begun, Rounded };
 
-// Reads every record of the table at path (read only, on fileNumber, which
-// is closed again). Skipped when the opening or a read was given up.
+// The number of records of a table file of length bytes.
+long TableRecordCount(long length, int recordLength, RecordCount count);
+
+// The bytes of the table file at path, read on fileNumber (opened read only
+// and closed again); a missing file has none. With snapshots (a run that
+// reads the tables for one employee after another), the bytes as the
+// snapshots last read them while the file has not changed since. bytes
+// points into owned or into the snapshots. Skipped when the opening or the
+// read was given up.
+platform::Outcome ReadTableBytes(const std::string& path, int fileNumber, platform::FileSnapshots* snapshots,
+                                 std::string& owned, std::string_view& bytes);
+
+// Record k (from 1) of a table's bytes; the bytes past the end read as
+// zero.
+template <class R>
+R TableRecord(std::string_view bytes, long k) {
+  const auto at = static_cast<std::size_t>(k - 1) * R::kLength;
+  return records::Decode<R>(at < bytes.size() ? bytes.substr(at, R::kLength) : std::string_view{});
+}
+
+// Reads every record of the table at path (see ReadTableBytes).
 template <class R>
 platform::Outcome ReadTableFile(const std::string& path, int fileNumber, std::vector<R>& table,
-                                RecordCount count = RecordCount::Begun) {
+                                RecordCount count = RecordCount::Begun, platform::FileSnapshots* snapshots = nullptr) {
   table.clear();
-  if (!platform::FileExists(path)) return platform::Outcome::Done;
-  auto& files = platform::CurrentFiles();
-  if (!platform::Ok(files.Open(fileNumber, path, platform::FileMode::ReadOnly, R::kLength)))
-    return platform::Outcome::Skipped;
-  const long length = files.Length(fileNumber);
-  const long n = count == RecordCount::Begun ? (length + R::kLength - 1) / R::kLength
-                                             : text::CLng(static_cast<double>(length) / R::kLength);
-  for (long k = 1; k <= n; ++k) {
-    std::string bytes;
-    if (!platform::Ok(files.Get(fileNumber, k, bytes))) {
-      files.Close(fileNumber);
-      return platform::Outcome::Skipped;
-    }
-    table.push_back(records::Decode<R>(bytes));
-  }
-  files.Close(fileNumber);
+  std::string owned;
+  std::string_view bytes;
+  if (!platform::Ok(ReadTableBytes(path, fileNumber, snapshots, owned, bytes))) return platform::Outcome::Skipped;
+  const long n = TableRecordCount(static_cast<long>(bytes.size()), R::kLength, count);
+  table.reserve(static_cast<std::size_t>(n));
+  for (long k = 1; k <= n; ++k) table.push_back(TableRecord<R>(bytes, k));
   return platform::Outcome::Done;
 }
 
@@ -65,15 +74,19 @@ platform::Outcome ReadTableFile(const std::string& path, int fileNumber, std::ve
 // then all zero bytes).
 template <class R>
 platform::Outcome ReadCodedTableRecord(const std::string& folder, std::string_view code, std::string_view baseName,
-                                       int fileNumber, long k, R& out, bool& found) {
+                                       int fileNumber, long k, R& out, bool& found,
+                                       platform::FileSnapshots* snapshots = nullptr) {
   out = records::Decode<R>("");
   found = false;
   const auto name = TableFileName(code, baseName);
   if (!name) return platform::Outcome::Done;
-  std::vector<R> table;
-  if (!platform::Ok(ReadTableFile(folder + *name, fileNumber, table))) return platform::Outcome::Skipped;
-  if (k < 1 || k > static_cast<long>(table.size())) return platform::Outcome::Done;
-  out = table[static_cast<std::size_t>(k - 1)];
+  std::string owned;
+  std::string_view bytes;
+  if (!platform::Ok(ReadTableBytes(folder + *name, fileNumber, snapshots, owned, bytes)))
+    return platform::Outcome::Skipped;
+  if (k < 1 || k > TableRecordCount(static_cast<long>(bytes.size()), R::kLength, RecordCount::Begun))
+    return platform::Outcome::Done;
+  out = TableRecord<R>(bytes, k);
   found = true;
   return platform::Outcome::Done;
 }

@@ -1,6 +1,7 @@
 #include "pay/tax_brackets.hpp"
 
 #include "lib/satang.hpp"
+#include "pay/table_files.hpp"
 #include "platform/files.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
@@ -13,18 +14,23 @@ std::string Figure(double amount) { return lib::FormatAmount(amount, 1, 82); }
 
 }  // namespace
 
-platform::Outcome ReadTaxBracketRows(int fileNumber, TaxBracketRows& out) {
-  out.rows.clear();
-  auto& files = platform::CurrentFiles();
-  const long length = files.Length(fileNumber);
-  const long n = text::CLng(static_cast<double>(length) / records::TaxBracketRecord::kLength);
+TaxBracketRows TaxBracketRowsOf(std::string_view bytes) {
+  TaxBracketRows out;
+  const auto length = static_cast<long>(bytes.size());
+  const long n = TableRecordCount(length, records::TaxBracketRecord::kLength, RecordCount::Rounded);
   for (long r = 2; r <= n; ++r) {
-    std::string bytes;
-    if (!platform::Ok(files.Get(fileNumber, r, bytes))) return platform::Outcome::Skipped;
-    auto row = records::Decode<records::TaxBracketRecord>(bytes);
+    auto row = TableRecord<records::TaxBracketRecord>(bytes, r);
     if (r * records::TaxBracketRecord::kLength > length) row.InUse = " ";
     out.rows.push_back(row);
   }
+  return out;
+}
+
+platform::Outcome ReadTaxBracketRows(int fileNumber, TaxBracketRows& out) {
+  out.rows.clear();
+  std::string bytes;
+  if (!platform::Ok(platform::CurrentFiles().GetAll(fileNumber, bytes))) return platform::Outcome::Skipped;
+  out = TaxBracketRowsOf(bytes);
   return platform::Outcome::Done;
 }
 

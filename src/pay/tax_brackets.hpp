@@ -4,6 +4,7 @@
 // nothing and moves nothing. Income above the in-use bands is not taxed.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "pay/explanation_sink.hpp"
@@ -18,6 +19,9 @@ namespace payroll::pay {
 struct TaxBracketRows {
   std::vector<records::TaxBracketRecord> rows;
 };
+
+// The rows of the tax table whose file holds bytes.
+TaxBracketRows TaxBracketRowsOf(std::string_view bytes);
 
 // Reads the rows from the tax table open on fileNumber (record length 173);
 // the caller reads them once and closes the file. Skipped when a read was

@@ -55,21 +55,23 @@ EmployeePay WithStatus(PayStatus status) {
 EmployeePay GivenUp() { return WithStatus(PayStatus::GivenUp); }
 
 // Step 5 for the personal record: locked while it is tested, written blank
-// when it lacks the marker.
-Outcome MakePersonalRecord(const std::string& masterFolder, std::int32_t person) {
+// when it lacks the marker. A run keeps the file open on keptFile.
+Outcome MakePersonalRecord(const std::string& masterFolder, std::int32_t person, pay::CalcRun* run, int keptFile) {
   auto& files = CurrentFiles();
-  const int f = files.FreeFile();
+  const int f = run ? keptFile : files.FreeFile();
   if (f == 0) return Outcome::Skipped;
   const long n = person;
-  Outcome outcome = files.Open(f, masterFolder + records::PersonalPayRecord::kFileName, platform::FileMode::Random,
-                               records::PersonalPayRecord::kLength);
+  const std::string path = masterFolder + records::PersonalPayRecord::kFileName;
+  constexpr int length = records::PersonalPayRecord::kLength;
+  Outcome outcome = run ? run->files.Open(f, path, platform::FileMode::Random, length)
+                        : files.Open(f, path, platform::FileMode::Random, length);
   if (Ok(outcome)) outcome = files.Lock(f, n, n);
   if (Ok(outcome)) {
     records::PersonalPayRecord personal;
     outcome = records::ReadPayRecord(f, n, personal, records::BlankOptions::Batch(3));
     files.Unlock(f, n, n);
   }
-  files.Close(f);
+  if (!run) files.Close(f);
   return outcome;
 }
 
@@ -140,7 +142,8 @@ ListedPerson ReadListedPerson(int personFile, std::int32_t personNumber, records
   return ListedPerson::NotFound;
 }
 
-EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t personNumber, int personFile) {
+EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t personNumber, int personFile,
+                                 pay::CalcRun* run) {
   // 1. The person record, locked for the whole call.
   PersonLock personLock(personFile, personNumber);
   if (!personLock.Held()) return GivenUp();
@@ -162,6 +165,8 @@ EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t p
   request.personNumber = personNumber;
   request.payGroupOptions = records::PayGroupCheckOptions::BatchCalc();
   request.locks = {pay::RecordLock::RecordSet, pay::RecordLock::RecordSet};
+  request.run = run;
+  request.person = &person;  // read just now, under the lock
   const pay::OpenResult opened = set.Open(request);
   if (opened.status == pay::OpenStatus::Refused) {
     EmployeePay refused = WithStatus(PayStatus::Refused);
@@ -174,7 +179,8 @@ EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t p
   // payroll and period records the set holds (each written only when it
   // was missing: the set writes a record only when it differs from the
   // file).
-  if (!Ok(MakePersonalRecord(context.masterFolder, personNumber))) return GivenUp();
+  if (!Ok(MakePersonalRecord(context.masterFolder, personNumber, run, request.fileBase + pay::CalcRecordSet::kPersonalFileOffset)))
+    return GivenUp();
   records::BlankIfUninitialised(set.period, records::BlankOptions::Batch(3));
   if (!Ok(set.Store())) return GivenUp();
 

@@ -55,8 +55,13 @@ struct EmployeePay {
 // The employee's period pay, recomputed and stored. personFile is the number
 // on which the caller has "J!Person.DAT" open (record length 150); the call
 // uses personFile + 50 and up. context carries the frame values (work date,
-// folders, rounding setting, language).
-EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t personNumber, int personFile);
+// folders, rounding setting, language). A caller that computes one employee
+// after another passes its run: the files of the call then stay open from
+// one employee to the next (closed when the run goes), every lock and read
+// of an employee's records is made as without it, and the tables are read
+// again only when they changed.
+EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t personNumber, int personFile,
+                                 pay::CalcRun* run = nullptr);
 
 // The period's set-up that every calculation needs: a calculation mark and
 // item counts that fit their slots. refusal receives the message of a

@@ -57,11 +57,19 @@ ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_current) { g_cu
 ScopedFileSystem::~ScopedFileSystem() { g_current = previous_; }
 
 SyncWrites SyncSetting() {
+  // Asked at every write: the answer is kept while the settings stay as
+  // they were.
+  static const Settings* readFrom = nullptr;
+  static unsigned long revision = 0;
+  static SyncWrites kept = SyncWrites::Journal;
+  const Settings& settings = CurrentSettings();
+  if (readFrom == &settings && revision == settings.Revision()) return kept;
   // Anything but the two other words keeps the safe default.
-  const std::string v = text::UCase(CurrentSettings().Raw("sync_writes"));
-  if (v == "EVERY") return SyncWrites::Every;
-  if (v == "OFF") return SyncWrites::Off;
-  return SyncWrites::Journal;
+  const std::string v = text::UCase(settings.Raw("sync_writes"));
+  kept = v == "EVERY" ? SyncWrites::Every : v == "OFF" ? SyncWrites::Off : SyncWrites::Journal;
+  readFrom = &settings;
+  revision = settings.Revision();
+  return kept;
 }
 
 }  // namespace payroll::platform

@@ -6,8 +6,11 @@
 
 #include <dirent.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -113,6 +116,8 @@ bool Files::IsOpen(int n) const { return CheckNumber(n) == 0 && slots_[n].fd >= 
 
 int Files::RecordLength(int n) const { return IsOpen(n) ? slots_[n].recordLength : 0; }
 
+FileMode Files::Mode(int n) const { return IsOpen(n) ? slots_[n].mode : FileMode::Random; }
+
 const std::string& Files::DosName(int n) const { return IsOpen(n) ? slots_[n].dosName : kEmpty; }
 
 int Files::TryOpen(int n, std::string_view dosPath, FileMode mode, int recordLength) {
@@ -185,6 +190,17 @@ Outcome Files::Get(int n, long k, std::string& rec) {
   return Guarded("get", DosName(n), [&] { return TryGet(n, k, rec); });
 }
 
+int Files::TryGetAll(int n, std::string& bytes) {
+  bytes.clear();
+  if (!IsOpen(n)) return err::kBadFileNumber;
+  if (!IsRandom(slots_[n].mode)) return err::kBadFileMode;
+  return ReadAll(slots_[n].fd, bytes);
+}
+
+Outcome Files::GetAll(int n, std::string& bytes) {
+  return Guarded("get", DosName(n), [&] { return TryGetAll(n, bytes); });
+}
+
 int Files::TryPut(int n, long k, std::string_view rec) {
   if (!IsOpen(n)) return err::kBadFileNumber;
   const Slot& s = slots_[n];
@@ -197,8 +213,10 @@ int Files::TryPut(int n, long k, std::string_view rec) {
 
 int Files::WriteAllAt(int n, long offset, std::string_view bytes) {
   const Slot& s = slots_[n];
-  // A range another workstation holds locked may not be overwritten.
-  if (OtherHolds(s.fd, offset, static_cast<long>(bytes.size()))) return err::kFileInUse;
+  // A range another workstation holds locked may not be overwritten; one
+  // that this handle holds write-locked, nobody else can hold.
+  const long length = static_cast<long>(bytes.size());
+  if (!HoldsWriteLock(s, offset, length) && OtherHolds(s.fd, offset, length)) return err::kFileInUse;
   if (int e = WriteAll(s.fd, bytes, offset)) return e;
   return SyncsEveryWrite() ? SyncError(s.fd) : 0;
 }
@@ -274,21 +292,39 @@ int Files::LockRange(int n, long first, long last, long& start, long& length) co
   return 0;
 }
 
+bool Files::HoldsWriteLock(const Slot& s, long offset, long length) const {
+  for (const auto& [first, end] : s.writeLocked)
+    if (first <= offset && length <= end - offset) return true;
+  return false;
+}
+
+void Files::ForgetWriteLocks(Slot& s, long start, long length) {
+  const long end = length == 0 ? LONG_MAX : start + length;
+  auto& held = s.writeLocked;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const std::pair<long, long>& r) { return r.first < end && start < r.second; }),
+             held.end());
+}
+
 int Files::TryLockAs(short type, int n, long first, long last) {
   long start = 0, length = 0;
   if (int e = LockRange(n, first, last, start, length)) return e;
-  struct flock fl = LockRequest(type, start, length);
-  if (Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl) != 0) {
-    if (errno == EAGAIN || errno == EACCES) return err::kFileInUse;
-    if (errno == EBADF && type == F_WRLCK) {
-      // A read-only handle cannot take a write lock; take a read lock so
-      // that writers still see the range as held.
-      fl.l_type = F_RDLCK;
-      if (Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl) == 0) return 0;
-      return err::kFileInUse;
-    }
+  Slot& s = slots_[n];
+  // A read-only handle cannot take a write lock; it takes a read lock, so
+  // that writers still see the range as held.
+  const bool readOnly = s.mode == FileMode::ReadOnly || s.mode == FileMode::Input;
+  const bool shared = type == F_RDLCK || readOnly;
+  struct flock fl = LockRequest(shared ? F_RDLCK : F_WRLCK, start, length);
+  if (Fs().Lock(s.fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno == EAGAIN || errno == EACCES || shared != (type == F_RDLCK)) return err::kFileInUse;
     return ErrorFromErrno(errno);
   }
+  // A shared lock over a part of a write-locked range turns that part
+  // into a shared one.
+  ForgetWriteLocks(s, start, length);
+  constexpr std::size_t kMostKept = 16;
+  if (!shared && s.writeLocked.size() < kMostKept)
+    s.writeLocked.emplace_back(start, length == 0 ? LONG_MAX : start + length);
   return 0;
 }
 
@@ -308,6 +344,7 @@ void Files::Unlock(int n, long first, long last) {
   if (LockRange(n, first, last, start, length)) return;
   struct flock fl = LockRequest(F_UNLCK, start, length);
   (void)Fs().Lock(slots_[n].fd, F_OFD_SETLK, &fl);
+  ForgetWriteLocks(slots_[n], start, length);
 }
 
 int Files::TryWrite(int n, std::string_view bytes) {
@@ -530,6 +567,86 @@ void OutputFile::Abandon() {
   files_.Close(n_);
   (void)Fs().Delete(tempPath_.c_str());
   tempPath_.clear();
+}
+
+// --- KeptFiles -----------------------------------------------------------------
+
+bool KeptFiles::Holds(int n, std::string_view dosPath, FileMode mode, int recordLength) const {
+  return files_.IsOpen(n) && files_.Mode(n) == mode && files_.RecordLength(n) == recordLength &&
+         files_.DosName(n) == dosPath && std::find(numbers_.begin(), numbers_.end(), n) != numbers_.end();
+}
+
+Outcome KeptFiles::Open(int n, std::string_view dosPath, FileMode mode, int recordLength) {
+  if (Holds(n, dosPath, mode, recordLength)) return Outcome::Done;
+  const Outcome opened = files_.Open(n, dosPath, mode, recordLength);
+  if (Ok(opened) && std::find(numbers_.begin(), numbers_.end(), n) == numbers_.end()) numbers_.push_back(n);
+  return opened;
+}
+
+void KeptFiles::Close() {
+  for (int n : numbers_) files_.Close(n);
+  numbers_.clear();
+}
+
+// --- FileSnapshots -------------------------------------------------------------
+
+namespace {
+
+long long Nanoseconds(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+}  // namespace
+
+Outcome FileSnapshots::Read(std::string_view dosPath, int n, View& view) {
+  Entry& e = entries_[std::string(dosPath)];
+  auto answer = [&] {
+    e.round = round_;
+    view.missing = e.missing;
+    view.bytes = &e.bytes;
+    view.version = e.version;
+    return Outcome::Done;
+  };
+  auto stampOf = [](const struct stat& st) {
+    Stamp stamp;
+    stamp.device = static_cast<unsigned long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long>(st.st_ino);
+    stamp.size = static_cast<long>(st.st_size);
+    stamp.modified = Nanoseconds(st.st_mtim);
+    stamp.changed = Nanoseconds(st.st_ctim);
+    return stamp;
+  };
+  if (e.round == round_ && e.version != 0) return answer();
+  if (!e.missing && e.settled) {
+    struct stat st{};
+    if (Fs().Stat(e.linuxPath.c_str(), -1, &st) == 0 && S_ISREG(st.st_mode) && stampOf(st) == e.stamp)
+      return answer();
+  }
+  e.settled = false;
+  if (!FileExists(dosPath)) {
+    if (!e.missing || e.version == 0) e.version = ++versions_;
+    e.missing = true;
+    e.bytes.clear();
+    return answer();
+  }
+  Files& files = CurrentFiles();
+  if (const Outcome opened = files.Open(n, dosPath, FileMode::ReadOnly, 1); !Ok(opened)) return opened;
+  struct stat st{};
+  const bool stamped = Fs().Stat(nullptr, files.slots_[n].fd, &st) == 0;
+  std::string bytes;
+  const Outcome read = files.GetAll(n, bytes);
+  const std::string linuxPath = files.LinuxPath(n);
+  files.Close(n);
+  if (!Ok(read)) return read;
+  struct timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const Stamp stamp = stampOf(st);
+  e.settled = stamped && stamp.size == static_cast<long>(bytes.size()) &&
+              std::max(stamp.modified, stamp.changed) < Nanoseconds(now) - settle_;
+  if (e.missing || bytes != e.bytes) e.version = ++versions_;
+  e.missing = false;
+  e.stamp = stamp;
+  e.linuxPath = linuxPath;
+  e.bytes = std::move(bytes);
+  return answer();
 }
 
 }  // namespace payroll::platform

@@ -20,6 +20,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.hpp"
@@ -48,6 +50,7 @@ class Files {
   int FreeFile() const;
   bool IsOpen(int n) const;
   int RecordLength(int n) const;
+  FileMode Mode(int n) const;  // Random when not open
   const std::string& DosName(int n) const;
 
   // Opening a number closes what is open on it first. recordLength is used
@@ -63,6 +66,9 @@ class Files {
   // bytes past the end of the file read as zero bytes. k < 1 is error 63.
   int TryGet(int n, long k, std::string& rec);
   Outcome Get(int n, long k, std::string& rec);
+  // Reads the whole of a random file, from its first byte to its end.
+  int TryGetAll(int n, std::string& bytes);
+  Outcome GetAll(int n, std::string& bytes);
   // Writes record k; rec is cut or zero-padded to the record length. The
   // file grows as needed.
   int TryPut(int n, long k, std::string_view rec);
@@ -74,6 +80,8 @@ class Files {
   long RecordCount(int n) const;
 
   // Locks records first..last (1-based); first = 0 locks the whole file.
+  // (A write inside a range the handle holds locked itself needs no look
+  // at the other handles' locks: none can hold any part of it.)
   int TryLock(int n, long first = 0, long last = 0);
   Outcome Lock(int n, long first = 0, long last = 0);
   // A shared (read) lock: any number of handles may hold one together, and
@@ -113,14 +121,21 @@ class Files {
     std::string dosName;
     std::string linuxPath;
     long readPos = 0;
+    // Byte ranges [first, second) that this handle holds write-locked (a
+    // part of what it holds: a range is forgotten as soon as any of it is
+    // unlocked or turned into a shared lock).
+    std::vector<std::pair<long, long>> writeLocked;
   };
   int CheckNumber(int n) const;
+  bool HoldsWriteLock(const Slot& s, long offset, long length) const;
+  static void ForgetWriteLocks(Slot& s, long start, long length);
   int LockRange(int n, long first, long last, long& start, long& length) const;
   int TryLockAs(short type, int n, long first, long last);
   int WriteAllAt(int n, long offset, std::string_view bytes);
   // Opens a path that is mapped already; dosName names it in messages.
   int OpenMapped(int n, const std::string& linuxPath, std::string_view dosName, FileMode mode, int recordLength);
   friend class OutputFile;
+  friend class FileSnapshots;
   std::array<Slot, kMaxFileNumber + 1> slots_{};
 };
 
@@ -203,6 +218,82 @@ class OutputFile {
   std::string dosPath_;
   std::string finalPath_;  // Linux
   std::string tempPath_;   // Linux
+};
+
+// Numbered files that a run keeps open from one unit of its work to the
+// next (one employee to the next), so that each is opened once. Open opens
+// a file unless its number holds that file open already in the same mode
+// and record length (else as Files::Open, closing what the number held);
+// the numbers it opened are closed by Close and when it goes. Locks stay
+// the business of the callers: a kept file is unlocked by whoever locked
+// it, since closing it no longer does that at the end of each unit.
+class KeptFiles {
+ public:
+  explicit KeptFiles(Files& files = CurrentFiles()) : files_(files) {}
+  ~KeptFiles() { Close(); }
+  KeptFiles(const KeptFiles&) = delete;
+  KeptFiles& operator=(const KeptFiles&) = delete;
+
+  Outcome Open(int n, std::string_view dosPath, FileMode mode, int recordLength = 128);
+  // Whether number n holds dosPath open as Open left it.
+  bool Holds(int n, std::string_view dosPath, FileMode mode, int recordLength) const;
+  void Close();
+
+ private:
+  Files& files_;
+  std::vector<int> numbers_;
+};
+
+// Whole files that change seldom (set-up tables), kept between reads. Each
+// file is looked at (one stat) at its first read after LookAgain() and read
+// again only when it is not the file last read: another file under the
+// name, another length or another modification or change time. A file
+// whose last change lay so shortly before its reading that a second change
+// could share its time stamp is read again every time it is looked at,
+// until its stamp is old enough to tell changes apart.
+class FileSnapshots {
+ public:
+  // settleNanoseconds: how old a file's last change must be, when it is
+  // read, for its stamp to tell a later change apart (the coarsest time
+  // stamps, of FAT drives, count in 2 seconds).
+  explicit FileSnapshots(long long settleNanoseconds = 3'000'000'000LL) : settle_(settleNanoseconds) {}
+  // From here on every file is looked at once more.
+  void LookAgain() { ++round_; }
+  // The bytes of the file at dosPath as it is now, read when needed on
+  // number n (opened read only and closed again). A missing file (or a
+  // name that is not a file) is looked up afresh each round and reads as
+  // missing with no bytes. version changes whenever the bytes may have.
+  struct View {
+    bool missing = true;
+    const std::string* bytes = nullptr;
+    unsigned long version = 0;
+  };
+  Outcome Read(std::string_view dosPath, int n, View& view);
+  void Clear() { entries_.clear(); }
+
+ private:
+  struct Stamp {
+    unsigned long device = 0, inode = 0;
+    long size = -1;
+    long long modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const Stamp& o) const {
+      return device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+             changed == o.changed;
+    }
+  };
+  struct Entry {
+    unsigned long round = 0;
+    bool missing = true;
+    bool settled = false;  // the stamp tells a later change apart
+    Stamp stamp;
+    std::string linuxPath;
+    std::string bytes;
+    unsigned long version = 0;
+  };
+  long long settle_;
+  std::unordered_map<std::string, Entry> entries_;
+  unsigned long round_ = 1;
+  unsigned long versions_ = 0;
 };
 
 }  // namespace payroll::platform

@@ -39,6 +39,7 @@ const Default kDefaults[] = {
 std::string Key(std::string_view k) { return text::UCase(text::Trim(k)); }
 
 Settings* g_current = nullptr;
+unsigned long g_revisions = 0;
 
 }  // namespace
 
@@ -70,7 +71,10 @@ void Settings::LoadFile(const std::string& linuxPath) {
   LoadText(ss.str());
 }
 
-void Settings::Set(std::string_view key, std::string_view utf8Value) { values_[Key(key)] = std::string(utf8Value); }
+void Settings::Set(std::string_view key, std::string_view utf8Value) {
+  values_[Key(key)] = std::string(utf8Value);
+  revision_ = ++g_revisions;
+}
 
 bool Settings::Has(std::string_view key) const { return values_.count(Key(key)) != 0; }
 

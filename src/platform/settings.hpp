@@ -31,8 +31,13 @@ class Settings {
   // The folder a DOS drive letter stands for ("" when not mapped).
   std::string DriveFolder(char letter) const;
 
+  // Changes with every Set (of any Settings object); a copy keeps it. Two
+  // objects of one revision hold the same values.
+  unsigned long Revision() const { return revision_; }
+
  private:
   std::map<std::string, std::string> values_;  // key upper-cased
+  unsigned long revision_ = 0;
 };
 
 // The settings of this process, read once from PAYROLL.INI of the current

@@ -1,5 +1,7 @@
 #include "text/basic.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +43,78 @@ double Val(std::string_view s) {
     }
     if (exDigits) clean += ex; else i = save;
   }
-  double v = std::strtod(clean.c_str(), nullptr);
+  // std::from_chars and strtod both round correctly, so they agree; the
+  // text out of range (and a leading '+') goes to strtod.
+  double v = 0;
+  const char* first = clean.data() + (clean[0] == '+' ? 1 : 0);
+  const char* last = clean.data() + clean.size();
+  const auto [end, error] = std::from_chars(first, last, v);
+  if (error != std::errc() || end != last) v = std::strtod(clean.c_str(), nullptr);
   if (!std::isfinite(v)) return 0.0;
   return v;
 }
+
+namespace {
+
+// The significant digits of a number (no trailing zeros) and the power of
+// ten of the first.
+struct Digits {
+  bool negative = false;
+  char digits[32] = {};
+  int count = 0;
+  int exponent = 0;
+};
+
+// Splits printf's "[-]d.ddde[+-]xx".
+Digits SplitExponentForm(const char* text) {
+  Digits d;
+  const char* c = text;
+  if (*c == '-') {
+    d.negative = true;
+    ++c;
+  }
+  for (; *c != 'e' && *c != '\0'; ++c)
+    if (*c >= '0' && *c <= '9' && d.count < static_cast<int>(sizeof d.digits)) d.digits[d.count++] = *c;
+  if (*c == 'e') d.exponent = std::atoi(c + 1);
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return d;
+}
+
+// The digits of the shortest of printf's "%.*e" texts, with 1 to maxDigits
+// significant digits, that reads back as v (the one of maxDigits when none
+// does).
+Digits ShortestDigits(double v, int maxDigits, bool isSingle) {
+  // A double's shortest round-trip text (std::to_chars) has the fewest
+  // digits any text reading back as v can have, so no printf text of fewer
+  // reads back. With at most 15 digits it is also printf's text of that
+  // many: a double's spacing is below 2.3e-16 of its size, so the text lies
+  // within less than half a unit of its last digit from v, which makes it
+  // the correctly rounded one. Otherwise (and for singles, whose texts are
+  // read back through a double) the texts are tried one by one.
+  char buf[64];
+  int first = 1;
+  // (Between 1e-99 and 1e99 every such text has a two-digit exponent, so
+  // the fewest characters are the fewest digits.)
+  const double mag = std::fabs(v);
+  if (!isSingle && mag >= 1e-99 && mag < 1e99) {
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    *r.ptr = '\0';
+    const Digits d = SplitExponentForm(buf);
+    if (d.count <= 15 && d.count <= maxDigits) return d;
+    first = std::min(d.count, maxDigits);
+  }
+  int digits = maxDigits;
+  for (int p = first; p <= maxDigits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
+    double back = std::strtod(buf, nullptr);
+    bool same = isSingle ? static_cast<float>(back) == static_cast<float>(v) : back == v;
+    if (same) { digits = p; break; }
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+  return SplitExponentForm(buf);
+}
+
+}  // namespace
 
 // Shortest decimal text of at most maxDigits significant digits that reads
 // back as v (or the closest such text when none does).
@@ -54,47 +124,44 @@ static std::string BasicNumber(double v, int maxDigits, bool isSingle, char expL
   // is written as a word rather than read past the digits.
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  char buf[64];
   double mag = std::fabs(v);
-  int digits = maxDigits;
-  for (int p = 1; p <= maxDigits; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
-    double back = std::strtod(buf, nullptr);
-    bool same = isSingle ? static_cast<float>(back) == static_cast<float>(v) : back == v;
-    if (same) { digits = p; break; }
-  }
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-  // buf is [-]d.ddde[+-]xx; split into mantissa digits and exponent.
-  std::string m(buf);
-  std::size_t e = m.find('e');
-  int exp10 = std::atoi(m.c_str() + e + 1);
-  std::string mant = m.substr(0, e);
-  bool neg = mant[0] == '-';
-  std::string ds;
-  for (char c : mant) if (c >= '0' && c <= '9') ds += c;
-  while (ds.size() > 1 && ds.back() == '0') ds.pop_back();
-  std::string out = neg ? "-" : "";
+  const Digits d = ShortestDigits(v, maxDigits, isSingle);
+  const std::string_view ds(d.digits, static_cast<std::size_t>(d.count));
+  const int exp10 = d.exponent;
+  const int n = d.count;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n + std::abs(exp10) + 8));
+  if (d.negative) out += '-';
   double limit = isSingle ? 1e7 : 1e16;
   // Fixed form unless the whole part reaches the precision's limit or the
   // fraction would need more places than the precision has digits.
-  bool tiny = exp10 < 0 && (-exp10 - 1) + static_cast<int>(ds.size()) > maxDigits;
+  bool tiny = exp10 < 0 && (-exp10 - 1) + n > maxDigits;
   if (mag >= limit || tiny) {
     // Exponent form: d.ddd E+xx
-    out += ds.substr(0, 1);
-    if (ds.size() > 1) out += "." + ds.substr(1);
-    char eb[16];
-    std::snprintf(eb, sizeof eb, "%c%c%02d", expLetter, exp10 < 0 ? '-' : '+', std::abs(exp10));
-    return out + eb;
+    out += ds[0];
+    if (n > 1) {
+      out += '.';
+      out += ds.substr(1);
+    }
+    out += expLetter;
+    out += exp10 < 0 ? '-' : '+';
+    const std::string power = std::to_string(std::abs(exp10));
+    if (power.size() < 2) out += '0';
+    return out + power;
   }
-  int n = static_cast<int>(ds.size());
   if (exp10 >= 0) {
     if (exp10 + 1 >= n) {
-      out += ds + std::string(static_cast<std::size_t>(exp10 + 1 - n), '0');
+      out += ds;
+      out.append(static_cast<std::size_t>(exp10 + 1 - n), '0');
     } else {
-      out += ds.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." + ds.substr(static_cast<std::size_t>(exp10 + 1));
+      out += ds.substr(0, static_cast<std::size_t>(exp10 + 1));
+      out += '.';
+      out += ds.substr(static_cast<std::size_t>(exp10 + 1));
     }
   } else {
-    out += "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + ds;
+    out += '.';
+    out.append(static_cast<std::size_t>(-exp10 - 1), '0');
+    out += ds;
   }
   return out;
 }

@@ -23,6 +23,7 @@
 #include "pay/withholding_tax.hpp"
 #include "platform/files.hpp"
 #include "records/marker.hpp"
+#include "records/rate_tables.hpp"
 #include "support/error_handler.hpp"
 #include "support/pay_company.hpp"
 #include "support/sample_company.hpp"
@@ -394,6 +395,112 @@ TEST_F(SampleParity, EveryEmployeeStoresWhatTheExplainingRulesStore) {
   files.Close(kPersonFile);
   EXPECT_EQ(calculated, 24);  // 009 left in March
   EXPECT_EQ(PayFiles(), explained);
+}
+
+// A run that keeps its files open from one employee to the next stores what
+// one call at a time stores, also when a table changes between two
+// employees (the next employee is computed with the new rate); when the run
+// goes, none of its files stays open.
+TEST_F(SampleParity, ARunStoresWhatOneCallAtATimeStoresAndSeesATableChange) {
+  const long n = Employees();
+  // Nobody's amounts stand: every employee is computed from the tables.
+  for (long p = 1; p <= n; ++p) {
+    auto payroll = Record<records::PayrollRecord>("MASTER/P!Roll.DAT", p);
+    payroll.CalcStamp = " ";
+    PutRecord("MASTER/P!Roll.DAT", p, payroll);
+  }
+  const FileTree pristine = Tree();
+  auto socialSecurityRate = [&](float rate) {
+    auto table = Record<records::SocialSecurityRecord>("Y2547M05/P!Ins.DAT", 1);
+    table.SocSecRate = rate;
+    PutRecord("Y2547M05/P!Ins.DAT", 1, table);
+  };
+  const float rate = Record<records::SocialSecurityRecord>("Y2547M05/P!Ins.DAT", 1).SocSecRate;
+  // changeAt: the employee before whom the rate changes (0: never); the
+  // monthly staff, 5 to 12 among them, pay social security this period.
+  auto pass = [&](pay::CalcRun* run, long changeAt) {
+    for (const auto& [rel, bytes] : pristine) dir.Write(rel, bytes);
+    auto& files = platform::CurrentFiles();
+    EXPECT_EQ(files.Open(kPersonFile, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, 150),
+              platform::Outcome::Done);
+    for (long p = 1; p <= n; ++p) {
+      if (p == changeAt) socialSecurityRate(rate + 2);
+      const paycalu::EmployeePay r =
+          paycalu::CalculateEmployeePay(Context(), static_cast<std::int32_t>(p), kPersonFile, run);
+      EXPECT_TRUE(r.status == PayStatus::Calculated || r.status == PayStatus::Cleared) << p;
+    }
+    files.Close(kPersonFile);
+    return PayFiles();
+  };
+  using PayTree = std::map<std::string, std::string>;
+  const PayTree unchanged = pass(nullptr, 0);
+  const PayTree oneByOne = pass(nullptr, 5);
+  ASSERT_NE(oneByOne, unchanged);  // the rate counts for someone after the change
+  {
+    pay::CalcRun run;
+    EXPECT_EQ(pass(&run, 0), unchanged);
+  }
+  PayTree inRun;
+  {
+    pay::CalcRun run;
+    inRun = pass(&run, 5);
+    EXPECT_TRUE(platform::CurrentFiles().IsOpen(kPersonFile + 50));  // "P!Pay.DAT", kept open
+  }
+  EXPECT_EQ(inRun, oneByOne);
+  for (int k = 1; k <= platform::kMaxFileNumber; ++k) EXPECT_FALSE(platform::CurrentFiles().IsOpen(k)) << k;
+}
+
+// In a run, an employee whose record another workstation holds is given up
+// and left as it was, the employees around it are computed, and no record
+// stays locked between employees or after the run.
+TEST_F(SampleParity, InARunAHeldEmployeeIsGivenUpAndNoLockOutlivesItsEmployee) {
+  struct Held {
+    const char* file;
+    const char* rel;
+    int length;
+  };
+  const Held rows[] = {
+      {"..\\MASTER\\J!Person.DAT", "MASTER/J!Person.DAT", records::PersonRecord::kLength},
+      {"..\\MASTER\\P!Pay.DAT", "MASTER/P!Pay.DAT", records::PeriodPayRecord::kLength},
+      {"..\\MASTER\\P!Roll.DAT", "MASTER/P!Roll.DAT", records::PayrollRecord::kLength},
+      {"..\\MASTER\\P!Roll2.DAT", "MASTER/P!Roll2.DAT", records::PayrollExtraRecord::kLength},
+      {"..\\MASTER\\P!PerPay.DAT", "MASTER/P!PerPay.DAT", records::PersonalPayRecord::kLength},
+  };
+  const FileTree pristine = Tree();
+  for (const Held& row : rows) {
+    SCOPED_TRACE(row.file);
+    for (const auto& [rel, bytes] : pristine) dir.Write(rel, bytes);
+    auto& files = platform::CurrentFiles();
+    ASSERT_EQ(files.Open(kPersonFile, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, 150),
+              platform::Outcome::Done);
+    ScriptedErrorHandler giveUp;
+    pay::CalcRun run;
+    {
+      platform::ScopedErrorHandler scope(giveUp);
+      EXPECT_EQ(paycalu::CalculateEmployeePay(Context(), 1, kPersonFile, &run).status, PayStatus::Calculated);
+      OtherProcess other(row.file, row.length, 2);
+      ASSERT_TRUE(other.Held());
+      EXPECT_EQ(paycalu::CalculateEmployeePay(Context(), 2, kPersonFile, &run).status, PayStatus::GivenUp);
+      other.LetGo();
+      EXPECT_EQ(paycalu::CalculateEmployeePay(Context(), 3, kPersonFile, &run).status, PayStatus::Calculated);
+    }
+    EXPECT_EQ(giveUp.seen, std::vector<int>{70});
+    for (const char* rel : {"MASTER/P!Pay.DAT", "MASTER/P!Roll.DAT"}) {
+      const std::size_t length = std::string(rel) == "MASTER/P!Pay.DAT" ? records::PeriodPayRecord::kLength
+                                                                         : records::PayrollRecord::kLength;
+      const auto before = pristine.at(rel);
+      EXPECT_EQ(RecordBytes(rel, 2, length), before.substr(length, length)) << rel;
+      EXPECT_NE(RecordBytes(rel, 3, length), before.substr(2 * length, length)) << rel;
+    }
+    // Between employees, and with the run still there, nothing is locked.
+    platform::Files probe;
+    for (const Held& h : rows) {
+      ASSERT_EQ(probe.TryOpen(1, h.file, platform::FileMode::Random, h.length), 0) << h.file;
+      EXPECT_EQ(probe.TryLock(1), 0) << h.file;
+      probe.Close(1);
+    }
+    files.Close(kPersonFile);
+  }
 }
 
 }  // namespace

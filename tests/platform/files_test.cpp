@@ -4,6 +4,10 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 #include "platform/errors.hpp"
 #include "platform/file_system.hpp"
 #include "platform/files.hpp"
@@ -400,6 +404,198 @@ TEST_F(FilesTest, ASideFileIsNamedFromTheOpenFile) {
   ASSERT_EQ(side.TryEmpty(false), 0);
   EXPECT_EQ(side.TrySize(size), 0);
   EXPECT_EQ(size, 0);
+}
+
+// A write inside a range the handle holds write-locked itself needs no look
+// at the other handles; once any of that range is unlocked, or turned into
+// a shared lock, writes look again and another holder refuses them.
+TEST_F(FilesTest, WritesUnderTheHandlesOwnLockSkipTheLookUntilTheLockGoes) {
+  ASSERT_EQ(files.TryOpen(5, "..\\MASTER\\P!Pay.DAT", FileMode::Random, 10), 0);
+  ASSERT_EQ(other.TryOpen(5, "..\\MASTER\\P!Pay.DAT", FileMode::Random, 10), 0);
+  ASSERT_EQ(files.TryLock(5, 2, 3), 0);
+  {
+    ScopedFaults faults;
+    EXPECT_EQ(files.TryPut(5, 2, "two"), 0);
+    EXPECT_EQ(files.TryPut(5, 3, "three"), 0);
+    EXPECT_EQ(faults.Count(FileCall::Lock), 0);
+    EXPECT_EQ(files.TryPut(5, 4, "four"), 0);  // outside the lock: looked at
+    EXPECT_EQ(faults.Count(FileCall::Lock), 1);
+  }
+  files.Unlock(5, 3, 3);
+  ASSERT_EQ(other.TryLock(5, 3, 3), 0);
+  EXPECT_EQ(files.TryPut(5, 3, "mine"), err::kFileInUse);
+  other.Unlock(5, 3, 3);
+
+  // A shared lock over part of the handle's whole-file lock.
+  files.Unlock(5);
+  ASSERT_EQ(files.TryLock(5), 0);
+  ASSERT_EQ(files.TryLockShared(5, 6, 6), 0);
+  ASSERT_EQ(other.TryLockShared(5, 6, 6), 0);
+  EXPECT_EQ(files.TryPut(5, 6, "six"), err::kFileInUse);
+  EXPECT_EQ(files.TryPut(5, 7, "seven"), 0);
+  other.Unlock(5, 6, 6);
+
+  // Closing forgets the locks with the handle.
+  files.Close(5);
+  ASSERT_EQ(files.TryOpen(5, "..\\MASTER\\P!Pay.DAT", FileMode::Random, 10), 0);
+  ASSERT_EQ(other.TryLock(5, 2, 2), 0);
+  EXPECT_EQ(files.TryPut(5, 2, "again"), err::kFileInUse);
+
+  // A read-only handle asked for a write lock takes a shared one, in one
+  // call.
+  ASSERT_EQ(files.TryOpen(7, "..\\MASTER\\P!Pay.DAT", FileMode::ReadOnly, 10), 0);
+  {
+    ScopedFaults faults;
+    EXPECT_EQ(files.TryLock(7, 8, 8), 0);
+    EXPECT_EQ(faults.Count(FileCall::Lock), 1);
+  }
+  EXPECT_EQ(other.TryLockShared(5, 8, 8), 0);
+  EXPECT_EQ(other.TryLock(5, 9, 9), 0);
+  other.Unlock(5);
+  EXPECT_EQ(other.TryLock(5, 8, 8), err::kFileInUse);
+}
+
+TEST_F(FilesTest, GetAllReadsTheWholeFile) {
+  dir.Write("MASTER/T.DAT", std::string(70000, 'x') + "end");
+  ASSERT_EQ(files.TryOpen(4, "..\\MASTER\\T.DAT", FileMode::ReadOnly, 7), 0);
+  std::string bytes;
+  EXPECT_EQ(files.TryGetAll(4, bytes), 0);
+  EXPECT_EQ(bytes, std::string(70000, 'x') + "end");
+  ASSERT_EQ(files.TryOpen(4, "..\\MASTER\\T.TXT", FileMode::Output), 0);
+  EXPECT_EQ(files.TryGetAll(4, bytes), err::kBadFileMode);
+  EXPECT_EQ(files.TryGetAll(9, bytes), err::kBadFileNumber);
+}
+
+// Kept files are opened once: a number that holds the same file in the same
+// mode and record length is left as it is; anything else is opened anew.
+// They close when the KeptFiles go, with every lock of theirs.
+TEST_F(FilesTest, KeptFilesOpenOnceAndCloseWhenTheyGo) {
+  {
+    KeptFiles kept(files);
+    ASSERT_EQ(kept.Open(3, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 5), Outcome::Done);
+    ASSERT_EQ(files.TryLock(3, 1, 1), 0);
+    files.Unlock(3, 1, 1);
+    {
+      ScopedFaults faults;
+      EXPECT_EQ(kept.Open(3, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 5), Outcome::Done);
+      EXPECT_EQ(faults.Count(FileCall::Open), 0);
+      EXPECT_TRUE(kept.Holds(3, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 5));
+      EXPECT_EQ(kept.Open(3, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 6), Outcome::Done);
+      EXPECT_EQ(kept.Open(3, "..\\MASTER\\P!Roll.DAT", FileMode::ReadOnly, 6), Outcome::Done);
+      EXPECT_EQ(faults.Count(FileCall::Open), 2);
+    }
+    EXPECT_EQ(files.Mode(3), FileMode::ReadOnly);
+    // A number the caller reopened itself is not the kept file any more.
+    ASSERT_EQ(files.TryOpen(3, "..\\MASTER\\P!Pay.DAT", FileMode::Random, 5), 0);
+    EXPECT_FALSE(kept.Holds(3, "..\\MASTER\\P!Roll.DAT", FileMode::ReadOnly, 6));
+    ASSERT_EQ(kept.Open(4, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 5), Outcome::Done);
+    ASSERT_EQ(files.TryLock(4), 0);
+  }
+  EXPECT_FALSE(files.IsOpen(3));
+  EXPECT_FALSE(files.IsOpen(4));
+  ASSERT_EQ(other.TryOpen(4, "..\\MASTER\\P!Roll.DAT", FileMode::Random, 5), 0);
+  EXPECT_EQ(other.TryLock(4), 0);
+}
+
+// A snapshot is looked at once a round and read again only when the file is
+// another: other bytes, another length, another file under the name, or
+// gone. With no settling time, a stamp counts at once.
+TEST_F(FilesTest, SnapshotsReadAFileAgainOnlyWhenItChanged) {
+  FileSnapshots snapshots(0);
+  const std::string name = "..\\Y2547M05\\P!Tax.DAT";
+  FileSnapshots::View view;
+  dir.Write("Y2547M05/P!TAX.DAT", "first");
+  ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);
+  ASSERT_FALSE(view.missing);
+  EXPECT_EQ(*view.bytes, "first");
+  const unsigned long first = view.version;
+  EXPECT_FALSE(CurrentFiles().IsOpen(60));
+  {
+    ScopedFaults faults;
+    ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);  // the same round: not looked at
+    EXPECT_EQ(faults.Count(FileCall::Stat), 0);
+    snapshots.LookAgain();
+    ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);  // looked at, not read
+    EXPECT_EQ(faults.Count(FileCall::Stat), 1);
+    EXPECT_EQ(faults.Count(FileCall::Open), 0);
+    EXPECT_EQ(view.version, first);
+  }
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* bytes;  // nullptr: missing
+  };
+  const Step steps[] = {
+      {"longer", [&] { dir.Write("Y2547M05/P!TAX.DAT", "second"); }, "second"},
+      {"another file renamed over it",
+       [&] {
+         dir.Write("Y2547M05/NEW", "thirds");
+         ASSERT_EQ(::rename((dir.path() + "/Y2547M05/NEW").c_str(), (dir.path() + "/Y2547M05/P!TAX.DAT").c_str()), 0);
+       },
+       "thirds"},
+      {"gone", [&] { std::filesystem::remove(dir / "Y2547M05/P!TAX.DAT"); }, nullptr},
+      {"back in another case", [&] { dir.Write("Y2547M05/p!tax.dat", "fourth"); }, "fourth"},
+  };
+  unsigned long version = first;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    snapshots.LookAgain();
+    ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);
+    EXPECT_EQ(view.missing, step.bytes == nullptr);
+    EXPECT_EQ(*view.bytes, step.bytes ? step.bytes : "");
+    EXPECT_NE(view.version, version);
+    version = view.version;
+  }
+}
+
+// The real file system, but every stamp carries one modification and
+// change time, as on a drive whose clock moves in coarse steps.
+class CoarseStamps : public FileSystem {
+ public:
+  explicit CoarseStamps(long long seconds) : seconds_(seconds) {}
+  int Open(const char* path, int flags, mode_t mode) override { return Real().Open(path, flags, mode); }
+  int Close(int fd) override { return Real().Close(fd); }
+  ssize_t Read(int fd, void* b, std::size_t n, off_t at) override { return Real().Read(fd, b, n, at); }
+  ssize_t Write(int fd, const void* b, std::size_t n, off_t at) override { return Real().Write(fd, b, n, at); }
+  int Truncate(int fd, off_t length) override { return Real().Truncate(fd, length); }
+  int Lock(int fd, int command, struct flock* request) override { return Real().Lock(fd, command, request); }
+  int Stat(const char* path, int fd, struct stat* st) override {
+
+    const int r = Real().Stat(path, fd, st);
+    st->st_mtim = st->st_ctim = {static_cast<time_t>(seconds_), 0};
+    return r;
+  }
+  int Delete(const char* path) override { return Real().Delete(path); }
+  int Sync(int fd) override { return Real().Sync(fd); }
+  int Rename(const char* from, const char* to) override { return Real().Rename(from, to); }
+
+ private:
+  static FileSystem& Real() { return RealFileSystem(); }
+  long long seconds_;
+};
+
+// A file whose stamp is younger than the settling time is read again each
+// round: a second change within the same tick of a coarse clock would not
+// change its stamp. One whose stamp is old is only looked at.
+TEST_F(FilesTest, ASnapshotOfAFileJustChangedIsReadAgainEachRound) {
+  const std::string name = "..\\Y2547M05\\P!Ins.DAT";
+  dir.Write("Y2547M05/P!Ins.DAT", "aa");
+  const long long now = ::time(nullptr);
+  for (long long age : {0LL, 10LL}) {
+    SCOPED_TRACE(age);
+    CoarseStamps stamps(now - age);
+    ScopedFileSystem scope(stamps);
+    FileSnapshots snapshots;
+    FileSnapshots::View view;
+    ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);
+    EXPECT_EQ(*view.bytes, "aa");
+    dir.Write("Y2547M05/P!Ins.DAT", "bb");  // the same length, the same stamp
+    snapshots.LookAgain();
+    ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);
+    EXPECT_EQ(*view.bytes, age == 0 ? "bb" : "aa");
+    dir.Write("Y2547M05/P!Ins.DAT", "aa");
+  }
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
@@ -109,6 +114,80 @@ TEST(Basic, StrAndNumberText) {
   EXPECT_EQ(StrSingle(1234567.0f), " 1234567");
   EXPECT_EQ(StrSingle(1e7f), " 1E+07");
   EXPECT_EQ(StrSingle(-1.5f), "-1.5");
+}
+
+namespace {
+
+// The significant digits of a number text ("-12.50D+03" -> "125"): no sign,
+// point, exponent, leading or trailing zeros.
+std::string SignificantDigits(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'D' || c == 'E' || c == 'e') break;
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+// What a number's text must be: the digits of the first of printf's "%.*e"
+// texts with 1, 2, ... significant digits that reads back as the number (as
+// a single when single), the one of maxDigits when none does.
+std::string PrintfText(double v, int maxDigits, bool single) {
+  char buf[64];
+  for (int p = 1; p <= maxDigits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
+    const double back = std::strtod(buf, nullptr);
+    if (single ? static_cast<float>(back) == static_cast<float>(v) : back == v) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", maxDigits - 1, v);
+  return buf;
+}
+
+}  // namespace
+
+// The texts are checked against printf's over numbers whose shortest texts
+// take every count of digits: amounts, powers of two and of ten and their
+// neighbours (where the spacing of doubles changes), thirds, and doubles of
+// arbitrary bits.
+TEST(Basic, NumberTextHasTheDigitsOfTheShortestPrintfTextThatReadsBack) {
+  std::vector<double> values;
+  for (long k = -20000; k <= 20000; k += 7) values.push_back(static_cast<double>(k) / 100);
+  for (int e = -80; e <= 80; ++e) {
+    for (double base : {std::ldexp(1.0, e), std::pow(10.0, e / 2), 1.0 / 3 * std::pow(10.0, e / 4)}) {
+      values.push_back(base);
+      values.push_back(std::nextafter(base, 0.0));
+      values.push_back(std::nextafter(base, 1e300));
+      values.push_back(-base);
+    }
+  }
+  std::uint64_t bits = 88172645463325252ULL;
+  for (int k = 0; k < 20000; ++k) {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+    values.push_back(static_cast<double>(bits % 100000000000ULL) / 1000);
+  }
+  values.push_back(0.1 + 0.2);
+  values.push_back(9007199254740993.0);
+  values.push_back(9.999999999999999e15);
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    const std::string want = PrintfText(v, 16, false);
+    const std::string got = NumberText(v);
+    EXPECT_EQ(SignificantDigits(got), SignificantDigits(want));
+    EXPECT_EQ(Val(got), std::strtod(want.c_str(), nullptr));
+    const float f = static_cast<float>(v);
+    if (std::isfinite(f) && f != 0) {
+      const std::string wantSingle = PrintfText(f, 7, true);
+      const std::string gotSingle = NumberTextSingle(f);
+      EXPECT_EQ(SignificantDigits(gotSingle), SignificantDigits(wantSingle));
+      EXPECT_EQ(Val(gotSingle), std::strtod(wantSingle.c_str(), nullptr));
+    }
+  }
 }
 
 TEST(Basic, CIntRoundsHalfToEvenAndSaturates) {
