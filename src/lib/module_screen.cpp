@@ -94,12 +94,12 @@ void PrintInColor(int row, int col, int foreground, int background, std::string_
 
 std::string NumberToFlags(std::int16_t number, int width) {
   if (width <= 0) return {};
-  std::string bits = text::Str(number);
-  NumberToBits(bits);
-  bits = std::string(static_cast<std::size_t>(width), '0') + bits;
-  bits.erase(std::remove(bits.begin(), bits.end(), ' '), bits.end());
-  std::string flags = bits.substr(bits.size() - static_cast<std::size_t>(width));
-  std::reverse(flags.begin(), flags.end());
+  // The number's 32-bit two's-complement bits, the lowest first; nothing
+  // above bit 31.
+  const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(number));
+  std::string flags(static_cast<std::size_t>(width), '0');
+  for (int i = 0; i < width && i < 32; ++i)
+    if ((bits >> i) & 1U) flags[static_cast<std::size_t>(i)] = '1';
   return flags;
 }
 

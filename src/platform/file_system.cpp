@@ -1,6 +1,7 @@
 #include "platform/file_system.hpp"
 
 #include <stdio.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,11 @@ LinuxFileSystem g_linux;
 FileSystem* g_current = &g_linux;
 
 }  // namespace
+
+long FileSystem::FileSystemKind(int fd) {
+  struct statfs st{};
+  return ::fstatfs(fd, &st) == 0 ? static_cast<long>(st.f_type) : 0;
+}
 
 FileSystem& RealFileSystem() { return g_linux; }
 FileSystem& CurrentFileSystem() { return *g_current; }

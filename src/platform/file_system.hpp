@@ -36,6 +36,9 @@ class FileSystem {
   virtual int Lock(int fd, int command, struct flock* request) = 0;
   // stat of a path, or fstat of a descriptor when path is null.
   virtual int Stat(const char* path, int fd, struct stat* st) = 0;
+  // The kind of file system a descriptor's file lies on (fstatfs's f_type),
+  // 0 when it cannot be told.
+  virtual long FileSystemKind(int fd);
   virtual int Delete(const char* path) = 0;
   // fdatasync (a folder's descriptor: its entries).
   virtual int Sync(int fd) = 0;

@@ -594,7 +594,19 @@ namespace {
 
 long long Nanoseconds(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
+// ext2-4, XFS, Btrfs, tmpfs, overlayfs, F2FS.
+constexpr long kLocalFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010};
+
 }  // namespace
+
+long long FileSnapshots::SettlingTime(int fd) const {
+  constexpr long long kLocal = 100'000'000LL;
+  if (settle_ <= kLocal) return settle_;
+  const long kind = Fs().FileSystemKind(fd);
+  for (long local : kLocalFileSystems)
+    if (kind == local) return kLocal;
+  return settle_;
+}
 
 Outcome FileSnapshots::Read(std::string_view dosPath, int n, View& view) {
   Entry& e = entries_[std::string(dosPath)];
@@ -631,6 +643,7 @@ Outcome FileSnapshots::Read(std::string_view dosPath, int n, View& view) {
   if (const Outcome opened = files.Open(n, dosPath, FileMode::ReadOnly, 1); !Ok(opened)) return opened;
   struct stat st{};
   const bool stamped = Fs().Stat(nullptr, files.slots_[n].fd, &st) == 0;
+  const long long settle = SettlingTime(files.slots_[n].fd);
   std::string bytes;
   const Outcome read = files.GetAll(n, bytes);
   const std::string linuxPath = files.LinuxPath(n);
@@ -640,7 +653,7 @@ Outcome FileSnapshots::Read(std::string_view dosPath, int n, View& view) {
   ::clock_gettime(CLOCK_REALTIME, &now);
   const Stamp stamp = stampOf(st);
   e.settled = stamped && stamp.size == static_cast<long>(bytes.size()) &&
-              std::max(stamp.modified, stamp.changed) < Nanoseconds(now) - settle_;
+              std::max(stamp.modified, stamp.changed) < Nanoseconds(now) - settle;
   if (e.missing || bytes != e.bytes) e.version = ++versions_;
   e.missing = false;
   e.stamp = stamp;

@@ -250,7 +250,9 @@ class KeptFiles {
 // name, another length or another modification or change time. A file
 // whose last change lay so shortly before its reading that a second change
 // could share its time stamp is read again every time it is looked at,
-// until its stamp is old enough to tell changes apart.
+// until its stamp is old enough to tell changes apart: the settling time,
+// or a tenth of a second on the local Linux file systems, whose stamps come
+// from the kernel's clock, in ticks of 10 ms at most.
 class FileSnapshots {
  public:
   // settleNanoseconds: how old a file's last change must be, when it is
@@ -290,6 +292,7 @@ class FileSnapshots {
     std::string bytes;
     unsigned long version = 0;
   };
+  long long SettlingTime(int fd) const;
   long long settle_;
   std::unordered_map<std::string, Entry> entries_;
   unsigned long round_ = 1;

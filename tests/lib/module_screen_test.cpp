@@ -82,6 +82,10 @@ TEST(PeriodFlags, NumberAndFlagsBothWays) {
   }
   EXPECT_EQ(FlagsToNumber("0001"), 8);
   EXPECT_EQ(NumberToFlags(-1, 3), "111");
+  // Past the 32 bits of the number every flag is 0; no width, no flags.
+  EXPECT_EQ(NumberToFlags(-1, 34), std::string(32, '1') + "00");
+  EXPECT_EQ(NumberToFlags(5, 30), "101" + std::string(27, '0'));
+  EXPECT_EQ(NumberToFlags(5, 0), "");
 }
 
 TEST(PeriodFlags, TheSixteenthFlagIsTheMasksTopBit) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <time.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -550,10 +551,11 @@ TEST_F(FilesTest, SnapshotsReadAFileAgainOnlyWhenItChanged) {
 }
 
 // The real file system, but every stamp carries one modification and
-// change time, as on a drive whose clock moves in coarse steps.
+// change time, as on a drive whose clock moves in coarse steps, and the
+// file system is of the kind given.
 class CoarseStamps : public FileSystem {
  public:
-  explicit CoarseStamps(long long seconds) : seconds_(seconds) {}
+  CoarseStamps(struct timespec stamp, long kind) : stamp_(stamp), kind_(kind) {}
   int Open(const char* path, int flags, mode_t mode) override { return Real().Open(path, flags, mode); }
   int Close(int fd) override { return Real().Close(fd); }
   ssize_t Read(int fd, void* b, std::size_t n, off_t at) override { return Real().Read(fd, b, n, at); }
@@ -561,30 +563,40 @@ class CoarseStamps : public FileSystem {
   int Truncate(int fd, off_t length) override { return Real().Truncate(fd, length); }
   int Lock(int fd, int command, struct flock* request) override { return Real().Lock(fd, command, request); }
   int Stat(const char* path, int fd, struct stat* st) override {
-
     const int r = Real().Stat(path, fd, st);
-    st->st_mtim = st->st_ctim = {static_cast<time_t>(seconds_), 0};
+    st->st_mtim = st->st_ctim = stamp_;
     return r;
   }
+  long FileSystemKind(int) override { return kind_; }
   int Delete(const char* path) override { return Real().Delete(path); }
   int Sync(int fd) override { return Real().Sync(fd); }
   int Rename(const char* from, const char* to) override { return Real().Rename(from, to); }
 
  private:
   static FileSystem& Real() { return RealFileSystem(); }
-  long long seconds_;
+  struct timespec stamp_;
+  long kind_;
 };
 
 // A file whose stamp is younger than the settling time is read again each
 // round: a second change within the same tick of a coarse clock would not
-// change its stamp. One whose stamp is old is only looked at.
+// change its stamp. One whose stamp is older is only looked at. The
+// settling time is a tenth of a second on a local Linux file system (ext4
+// here), three seconds on any other (NFS here).
 TEST_F(FilesTest, ASnapshotOfAFileJustChangedIsReadAgainEachRound) {
   const std::string name = "..\\Y2547M05\\P!Ins.DAT";
+  constexpr long kExt4 = 0xEF53, kNfs = 0x6969;
+  struct Case {
+    double age;  // seconds before now; below 0 a stamp ahead of the clock
+    long kind;
+    bool readAgain;
+  } cases[] = {{-1, kExt4, true}, {1, kExt4, false}, {1, kNfs, true}, {10, kNfs, false}};
   dir.Write("Y2547M05/P!Ins.DAT", "aa");
-  const long long now = ::time(nullptr);
-  for (long long age : {0LL, 10LL}) {
-    SCOPED_TRACE(age);
-    CoarseStamps stamps(now - age);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.age << " s, kind " << c.kind);
+    struct timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    CoarseStamps stamps({now.tv_sec - static_cast<time_t>(c.age), now.tv_nsec}, c.kind);
     ScopedFileSystem scope(stamps);
     FileSnapshots snapshots;
     FileSnapshots::View view;
@@ -593,7 +605,7 @@ TEST_F(FilesTest, ASnapshotOfAFileJustChangedIsReadAgainEachRound) {
     dir.Write("Y2547M05/P!Ins.DAT", "bb");  // the same length, the same stamp
     snapshots.LookAgain();
     ASSERT_EQ(snapshots.Read(name, 60, view), Outcome::Done);
-    EXPECT_EQ(*view.bytes, age == 0 ? "bb" : "aa");
+    EXPECT_EQ(*view.bytes, c.readAgain ? "bb" : "aa");
     dir.Write("Y2547M05/P!Ins.DAT", "aa");
   }
 }
