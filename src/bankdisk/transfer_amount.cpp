@@ -40,8 +40,7 @@ double TransferAmountOf(const records::PeriodPayRecord& period, const records::P
   net -= period.SocSecDeduction;
   net -= period.TaxDeduction;
   // The rounded amount itself, not its text: a width never cuts money.
-  (void)lib::FormatAmount(net, pay::NetPayTerms::Of(group).roundingMethod, kTransferCode);
-  return lib::RoundToSatang(net);
+  return lib::RoundToSatang(lib::RoundedByMethod(net, pay::NetPayTerms::Of(group).roundingMethod, kTransferCode));
 }
 
 TransferAmount EmployeeTransferAmount(std::int32_t personNumber, int fileNumber, const std::string& periodFolder,

@@ -147,7 +147,33 @@ bool ChooseFraction(const std::string& mode, std::string s, long p, int decimals
   return true;
 }
 
+// The amount of a rounded value; one that rounds to zero carries no sign
+// ("0.00", never "-0.00").
+double SignedAmount(bool negative, Decimal value) {
+  return negative && value != Decimal{} ? -ToDouble(value) : ToDouble(value);
+}
+
 }  // namespace
+
+double RoundedAmount(double amount, std::string_view mode, std::int16_t code, std::string_view fractions) {
+  // A mode that moves to a fraction or takes the decimal digits decides on
+  // the texts; it is left to RoundAmount.
+  const char kind = mode.empty() ? ' ' : mode[0];
+  const bool textual = kind == 'A' || kind == 'a' || kind == 'C' || kind == 'c' ||
+                       mode.find_first_of("Aa") != std::string_view::npos;
+  if (textual) {
+    std::string m(mode);
+    (void)RoundAmount(amount, m, code, fractions);
+    return amount;
+  }
+  // Any other mode rounds the amount to the decimals, as RoundAmount's own
+  // last steps do.
+  if (code <= 0) code = 102;
+  const int decimals = code % 10;
+  if (!std::isfinite(amount) || std::fabs(amount) >= kLargest) return amount;
+  const Decimal a = RoundTo(ToDecimal(std::fabs(amount)), decimals);
+  return SignedAmount(amount < 0, RoundTo(a, decimals));
+}
 
 std::string RoundAmount(double& amount, std::string& mode, std::int16_t& code, std::string_view fractions) {
   mode = text::UCase(mode);
@@ -186,13 +212,8 @@ std::string RoundAmount(double& amount, std::string& mode, std::int16_t& code, s
 
   const Decimal value = RoundTo(chosen.value, decimals);
   std::string t = chosen.text;
-  // An amount that rounds to zero carries no sign ("0.00", never "-0.00").
-  if (negative && value != Decimal{}) {
-    amount = -ToDouble(value);
-    t = "-" + std::string(text::LTrim(t));
-  } else {
-    amount = ToDouble(value);
-  }
+  amount = SignedAmount(negative, value);
+  if (negative && value != Decimal{}) t = "-" + std::string(text::LTrim(t));
 
   t = text::Space(width) + t;
   if (decimals == 0) return text::Right(t, width);

@@ -19,4 +19,8 @@ namespace payroll::lib {
 // nearest multiple of 0.0001 and never handled as a binary fraction again.
 std::string RoundAmount(double& amount, std::string& mode, std::int16_t& code, std::string_view fractions);
 
+// The amount as RoundAmount leaves it, by the same decisions, for a caller
+// that has no use for the text.
+double RoundedAmount(double amount, std::string_view mode, std::int16_t code, std::string_view fractions);
+
 }  // namespace payroll::lib

@@ -45,22 +45,39 @@ double RoundByMode(double amount, std::string_view roundingSetting) {
   return WithSign(p.satang > 51 ? p.baht + 1 : p.baht, amount);
 }
 
+namespace {
+
+// The rounding mode and the allowed fractions of a rounding method.
+struct MethodRounding {
+  std::string mode;
+  std::string_view fractions;
+};
+
+MethodRounding RoundingOfMethod(std::int16_t method) {
+  constexpr std::string_view kWhole = "/.00", kQuarters = "/.00/.25/.50/.75";
+  switch (method) {
+    case 2: return {"C3", kWhole};
+    case 3: return {"C2", kWhole};
+    case 4: return {"C1", kWhole};
+    case 5: return {"C3", kQuarters};
+    case 6: return {"C2", kQuarters};
+    case 7: return {"C1", kQuarters};
+    default: return {"B2", kQuarters};
+  }
+}
+
+}  // namespace
+
 std::string FormatAmount(double& amount, std::int16_t method, std::int16_t code, ExponentAmounts exponentAmounts) {
   if (exponentAmounts == ExponentAmounts::SetToZero && text::NumberText(amount).find_first_of("DE") != std::string::npos)
     amount = 0;
-  constexpr std::string_view kWhole = "/.00", kQuarters = "/.00/.25/.50/.75";
-  std::string mode;
-  std::string_view fractions = kQuarters;
-  switch (method) {
-    case 2: mode = "C3"; fractions = kWhole; break;
-    case 3: mode = "C2"; fractions = kWhole; break;
-    case 4: mode = "C1"; fractions = kWhole; break;
-    case 5: mode = "C3"; break;
-    case 6: mode = "C2"; break;
-    case 7: mode = "C1"; break;
-    default: mode = "B2"; break;
-  }
-  return RoundAmount(amount, mode, code, fractions);
+  MethodRounding r = RoundingOfMethod(method);
+  return RoundAmount(amount, r.mode, code, r.fractions);
+}
+
+double RoundedByMethod(double amount, std::int16_t method, std::int16_t code) {
+  const MethodRounding r = RoundingOfMethod(method);
+  return RoundedAmount(amount, r.mode, code, r.fractions);
 }
 
 }  // namespace payroll::lib

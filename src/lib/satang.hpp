@@ -28,5 +28,8 @@ enum class ExponentAmounts { Keep, SetToZero };
 // place. code is width x 10 + decimals.
 std::string FormatAmount(double& amount, std::int16_t method, std::int16_t code,
                          ExponentAmounts exponentAmounts = ExponentAmounts::Keep);
+// The amount as FormatAmount (exponent amounts kept) leaves it, without the
+// text.
+double RoundedByMethod(double amount, std::int16_t method, std::int16_t code);
 
 }  // namespace payroll::lib

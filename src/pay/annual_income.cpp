@@ -64,7 +64,8 @@ IncomeProjection ProjectAnnualIncome(CalcRecordSet& set, int pass, int employmen
 
   BaseTexts texts[3];
   double t[3];
-  for (int k = 0; k < 3; ++k) t[k] = RoundToSatang(BuildCalculationBase(set, kKinds[k].baseKind, kCurrentPart, &texts[k]));
+  for (int k = 0; k < 3; ++k)
+    t[k] = RoundToSatang(BuildCalculationBase(set, kKinds[k].baseKind, kCurrentPart, sink ? &texts[k] : nullptr));
   const double t1 = t[0], t2 = t[1], t3 = t[2];
 
   const std::string flags = PeriodFlags(g.SalaryPeriodMask, g);

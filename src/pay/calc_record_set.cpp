@@ -44,11 +44,21 @@ const R& RecordOf(const std::vector<R>& table, int record) {
   return table[static_cast<std::size_t>(record - 1)];
 }
 
-// Every record of a table of the period folder.
+// Every record of a table of the period folder; with a run, decoded again
+// only when its snapshot changed.
 template <class R>
-Outcome LoadTable(const std::string& folder, int fileNumber, std::vector<R>& table,
-                  platform::FileSnapshots* snapshots) {
-  return ReadTableFile(folder + R::kFileName, fileNumber, table, RecordCount::Begun, snapshots);
+Outcome LoadTable(const std::string& folder, int fileNumber, std::vector<R>& table, CalcRun* run,
+                  CalcRun::Decoded<R> CalcRun::*decoded) {
+  if (!run) return ReadTableFile(folder + R::kFileName, fileNumber, table);
+  std::string owned;
+  std::string_view bytes;
+  unsigned long version = 0;
+  if (!Ok(ReadTableBytes(folder + R::kFileName, fileNumber, &run->tables, owned, bytes, &version)))
+    return Outcome::Skipped;
+  CalcRun::Decoded<R>& kept = run->*decoded;
+  if (kept.version != version) kept = {version, TableRecords<R>(bytes, RecordCount::Begun)};
+  table = kept.records;
+  return Outcome::Done;
 }
 
 }  // namespace
@@ -292,10 +302,11 @@ Outcome CalcRecordSet::ReadOtherRecords() {
 
 Outcome CalcRecordSet::LoadTables() {
   const int scratch = request_.fileBase + kScratchFile;
-  platform::FileSnapshots* snapshots = tables();
-  if (!Ok(LoadTable(context_.periodFolder, scratch, payItems_, snapshots))) return Outcome::Skipped;
-  if (!Ok(LoadTable(context_.periodFolder, scratch, overtimeRates_, snapshots))) return Outcome::Skipped;
-  return LoadTable(context_.periodFolder, scratch, calcBases_, snapshots);
+  CalcRun* run = request_.run;
+  const std::string& folder = context_.periodFolder;
+  if (!Ok(LoadTable(folder, scratch, payItems_, run, &CalcRun::payItems))) return Outcome::Skipped;
+  if (!Ok(LoadTable(folder, scratch, overtimeRates_, run, &CalcRun::overtimeRates))) return Outcome::Skipped;
+  return LoadTable(folder, scratch, calcBases_, run, &CalcRun::calcBases);
 }
 
 Outcome CalcRecordSet::Store() {

@@ -87,11 +87,19 @@ struct CalcLocks {
 };
 
 // What a batch keeps from one employee to the next: the files of the
-// record sets it opens, and the snapshots of the tables. The files close
-// when it goes.
+// record sets it opens, the snapshots of the tables and the set's own
+// tables decoded from them. The files close when it goes.
 struct CalcRun {
   platform::KeptFiles files;
   platform::FileSnapshots tables;
+  template <class R>
+  struct Decoded {
+    unsigned long version = 0;  // of the snapshot decoded; 0 none
+    std::vector<R> records;
+  };
+  Decoded<records::PayItemRecord> payItems;
+  Decoded<records::OvertimeRateRecord> overtimeRates;
+  Decoded<records::CalcBaseRecord> calcBases;
 };
 
 struct CalcOpen {

@@ -32,8 +32,10 @@ double BuildCalculationBase(const CalcRecordSet& set, int kind, int part, BaseTe
 
   std::string names, amounts;
   double total = 0;
+  // The formula's texts are written only for a caller that takes them.
   auto add = [&](char sign, std::string_view name, double value) {
     total = lib::RoundToSatang(sign == '+' ? total + value : total - value);
+    if (!texts) return;
     names += sign;
     names += name;
     amounts += sign;
@@ -55,7 +57,8 @@ double BuildCalculationBase(const CalcRecordSet& set, int kind, int part, BaseTe
       const auto s = static_cast<std::size_t>(slot - 1);
       const char mark = c == ItemClass::Regular ? marks.BaseRegularMarks[s] : marks.BaseIrregularMarks[s];
       if (!Includes(mark, digit)) continue;
-      const std::string name(text::Trim(set.PayItem(records::PayItemRecordNumber(c, slot)).ItemName.view()));
+      const std::string_view name =
+          texts ? text::Trim(set.PayItem(records::PayItemRecordNumber(c, slot)).ItemName.view()) : std::string_view{};
       double value = 0;
       if (c == ItemClass::Regular) {
         double amount = p.RegularItemAmounts[s];

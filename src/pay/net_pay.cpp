@@ -11,10 +11,7 @@ constexpr std::int16_t kAmountCode = 72;  // the calculation's amounts: 7 places
 
 // The amount as FormatAmount rounds it by the method. The rounded number is
 // taken, not its text, so that an amount wider than the field is never cut.
-double Rounded(double amount, std::int16_t method) {
-  (void)lib::FormatAmount(amount, method, kAmountCode);
-  return amount;
-}
+double Rounded(double amount, std::int16_t method) { return lib::RoundedByMethod(amount, method, kAmountCode); }
 
 }  // namespace
 

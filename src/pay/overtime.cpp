@@ -115,7 +115,7 @@ double CalculateOvertimePart(CalcRecordSet& set, int rateCode, int part, int for
   if (stand && !(sink && sink->BuildsPage(stand))) return stored;
 
   BaseTexts texts;
-  const double base = BuildCalculationBase(set, 1, part, &texts);
+  const double base = BuildCalculationBase(set, 1, part, sink ? &texts : nullptr);
   const auto& ot = set.OvertimeRate(rate->record);
   const bool inUse = ot.InUse[0] == '*';
   const bool fixedAmount = ot.OtMethod[0] == '2';

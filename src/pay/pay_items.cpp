@@ -108,6 +108,7 @@ double CalculateIncomeDeductionItem(CalcRecordSet& set, ItemSide side, ItemClass
   if (!stand) computed = amount;
 
   PageBuilder page(sink, stand);
+  if (!page) return stand ? storedAmount : amount;
   const std::string word = SideWord(side);
   const std::string shortName(text::RTrim(item.ItemShortNameThai.view()));
   if (regular) {

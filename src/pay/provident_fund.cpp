@@ -81,7 +81,7 @@ double CalculateProvidentFund(CalcRecordSet& set, int formatCode, ExplanationSin
   const int scratch = set.fileBase() + kScratch;
 
   BaseTexts texts;
-  double base = BuildCalculationBase(set, 3, kCurrentPart, &texts);
+  double base = BuildCalculationBase(set, 3, kCurrentPart, sink ? &texts : nullptr);
   double ea = 0, ca = 0;
   Reason reason = Reason::Taken;
   const std::string start = r.FundStartDate.str();

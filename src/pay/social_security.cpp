@@ -69,7 +69,7 @@ double CalculateSocialSecurity(CalcRecordSet& set, int formatCode, ExplanationSi
   BaseTexts texts;
   double base = 0;
   if (reason == Reason::Taken) {
-    base = BuildCalculationBase(set, 2, kCurrentPart, &texts);
+    base = BuildCalculationBase(set, 2, kCurrentPart, sink ? &texts : nullptr);
     bool found = false;
     if (!platform::Ok(ReadCodedTableRecord(set.context().periodFolder, r.SocSecTable.view(), kSocialSecurityBase,
                                            set.fileBase() + kScratch, 1, table, found, set.tables()))) {

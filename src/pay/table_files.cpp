@@ -16,13 +16,15 @@ long TableRecordCount(long length, int recordLength, RecordCount count) {
 }
 
 platform::Outcome ReadTableBytes(const std::string& path, int fileNumber, platform::FileSnapshots* snapshots,
-                                 std::string& owned, std::string_view& bytes) {
+                                 std::string& owned, std::string_view& bytes, unsigned long* version) {
   bytes = {};
   owned.clear();
+  if (version) *version = 0;
   if (snapshots) {
     platform::FileSnapshots::View view;
     if (!platform::Ok(snapshots->Read(path, fileNumber, view))) return platform::Outcome::Skipped;
     if (!view.missing) bytes = *view.bytes;
+    if (version) *version = view.version;
     return platform::Outcome::Done;
   }
   if (!platform::FileExists(path)) return platform::Outcome::Done;

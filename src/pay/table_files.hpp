@@ -42,10 +42,11 @@ long TableRecordCount(long length, int recordLength, RecordCount count);
 // and closed again); a missing file has none. With snapshots (a run that
 // reads the tables for one employee after another), the bytes as the
 // snapshots last read them while the file has not changed since. bytes
-// points into owned or into the snapshots. Skipped when the opening or the
-// read was given up.
+// points into owned or into the snapshots; version, when asked for, gets
+// the snapshot's version (0 without snapshots). Skipped when the opening or
+// the read was given up.
 platform::Outcome ReadTableBytes(const std::string& path, int fileNumber, platform::FileSnapshots* snapshots,
-                                 std::string& owned, std::string_view& bytes);
+                                 std::string& owned, std::string_view& bytes, unsigned long* version = nullptr);
 
 // Record k (from 1) of a table's bytes; the bytes past the end read as
 // zero.
@@ -53,6 +54,16 @@ template <class R>
 R TableRecord(std::string_view bytes, long k) {
   const auto at = static_cast<std::size_t>(k - 1) * R::kLength;
   return records::Decode<R>(at < bytes.size() ? bytes.substr(at, R::kLength) : std::string_view{});
+}
+
+// The records of a table's bytes.
+template <class R>
+std::vector<R> TableRecords(std::string_view bytes, RecordCount count) {
+  std::vector<R> table;
+  const long n = TableRecordCount(static_cast<long>(bytes.size()), R::kLength, count);
+  table.reserve(static_cast<std::size_t>(n));
+  for (long k = 1; k <= n; ++k) table.push_back(TableRecord<R>(bytes, k));
+  return table;
 }
 
 // Reads every record of the table at path (see ReadTableBytes).
@@ -63,9 +74,7 @@ platform::Outcome ReadTableFile(const std::string& path, int fileNumber, std::ve
   std::string owned;
   std::string_view bytes;
   if (!platform::Ok(ReadTableBytes(path, fileNumber, snapshots, owned, bytes))) return platform::Outcome::Skipped;
-  const long n = TableRecordCount(static_cast<long>(bytes.size()), R::kLength, count);
-  table.reserve(static_cast<std::size_t>(n));
-  for (long k = 1; k <= n; ++k) table.push_back(TableRecord<R>(bytes, k));
+  table = TableRecords<R>(bytes, count);
   return platform::Outcome::Done;
 }
 

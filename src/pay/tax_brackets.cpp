@@ -45,22 +45,28 @@ double TaxFromBrackets(double income, const TaxBracketRows& rows, ExplanationSin
     if (row.InUse[0] != '*') continue;
     const int line = r + 4;
     const double rate = row.Rate;
-    page.Place(line, 1, "   เงินได้"_tis);
-    page.Place(line, 35, "อัตรา"_tis);
-    page.Place(line, 40, Figure(rate));
-    page.Place(line, 52, "%   =");
+    if (page) {
+      page.Place(line, 1, "   เงินได้"_tis);
+      page.Place(line, 35, "อัตรา"_tis);
+      page.Place(line, 40, Figure(rate));
+      page.Place(line, 52, "%   =");
+    }
     if (lower + row.BandWidth < income) {
       lower += row.BandWidth;
       const double bandTax = rate * row.BandWidth / 100;
       tax += bandTax;
-      page.Place(line, 20, Figure(row.BandWidth));
-      page.Place(line, 60, Figure(bandTax));
+      if (page) {
+        page.Place(line, 20, Figure(row.BandWidth));
+        page.Place(line, 60, Figure(bandTax));
+      }
       continue;
     }
     const double bandTax = (income - lower) * rate / 100;
     tax += bandTax;
-    page.Place(line, 20, Figure(income - lower));
-    page.Place(line, 60, Figure(bandTax));
+    if (page) {
+      page.Place(line, 20, Figure(income - lower));
+      page.Place(line, 60, Figure(bandTax));
+    }
     stop = r;
     break;
   }

@@ -179,8 +179,8 @@ EmployeePay CalculateEmployeePay(const pay::CalcContext& context, std::int32_t p
   // payroll and period records the set holds (each written only when it
   // was missing: the set writes a record only when it differs from the
   // file).
-  if (!Ok(MakePersonalRecord(context.masterFolder, personNumber, run, request.fileBase + pay::CalcRecordSet::kPersonalFileOffset)))
-    return GivenUp();
+  const int personalFile = request.fileBase + pay::CalcRecordSet::kPersonalFileOffset;
+  if (!Ok(MakePersonalRecord(context.masterFolder, personNumber, run, personalFile))) return GivenUp();
   records::BlankIfUninitialised(set.period, records::BlankOptions::Batch(3));
   if (!Ok(set.Store())) return GivenUp();
 

@@ -592,7 +592,9 @@ void KeptFiles::Close() {
 
 namespace {
 
-long long Nanoseconds(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+long long Nanoseconds(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
 
 // ext2-4, XFS, Btrfs, tmpfs, overlayfs, F2FS.
 constexpr long kLocalFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010};

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lib/satang.hpp"
 #include "text/basic.hpp"
@@ -181,5 +182,42 @@ TEST(FormatAmount, ExponentAmountsCanBeSetToZeroFirst) {
     double amount = k.amount;
     EXPECT_EQ(FormatAmount(amount, 1, 202, k.flag), k.text) << k.amount;
     EXPECT_EQ(amount, k.after) << k.amount;
+  }
+}
+
+// The amount without the text is the amount RoundAmount and FormatAmount
+// leave, for every mode and method, over halves, quarters, negative and
+// huge amounts and amounts no method can round.
+TEST(RoundedAmount, IsTheAmountTheTextRoutinesLeave) {
+  std::mt19937_64 random(25470531);
+  std::uniform_int_distribution<std::int64_t> tenThousandths(-100'000'000'000, 100'000'000'000);
+  std::vector<double> amounts = {0.0, -0.0, 0.005, -0.005, 1000.375, 1000.125, 0.9999, -0.00001, 7.4999,
+                                 1e17, -1e17, 1e18, std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+  for (int n = 0; n < 3000; ++n) amounts.push_back(static_cast<double>(tenThousandths(random)) / 10000);
+  const char* modes[] = {"B2", "b", "", "X", "A", "BA", "C1", "C2", "C3", "c3"};
+  const char* fractionLists[] = {"", "/.00", "/.00/.25/.50/.75"};
+  const std::int16_t codes[] = {72, 102, 10, 0, -3, 153, 24};
+  auto same = [](double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+  };
+  for (double v : amounts) {
+    for (std::int16_t code : codes) {
+      for (const char* m : modes) {
+        for (const char* fractions : fractionLists) {
+          double amount = v;
+          std::string mode = m;
+          std::int16_t c = code;
+          (void)RoundAmount(amount, mode, c, fractions);
+          ASSERT_TRUE(same(RoundedAmount(v, m, code, fractions), amount))
+              << v << " " << m << " " << code << " " << fractions;
+        }
+      }
+      for (std::int16_t method = 0; method <= 8; ++method) {
+        double amount = v;
+        (void)FormatAmount(amount, method, code);
+        ASSERT_TRUE(same(RoundedByMethod(v, method, code), amount)) << v << " method " << method << " " << code;
+      }
+    }
   }
 }

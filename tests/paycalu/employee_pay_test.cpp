@@ -398,10 +398,13 @@ TEST_F(SampleParity, EveryEmployeeStoresWhatTheExplainingRulesStore) {
 }
 
 // A run that keeps its files open from one employee to the next stores what
-// one call at a time stores, also when a table changes between two
-// employees (the next employee is computed with the new rate); when the run
-// goes, none of its files stays open.
-TEST_F(SampleParity, ARunStoresWhatOneCallAtATimeStoresAndSeesATableChange) {
+// one call at a time stores, also when tables change between two employees
+// (the next employees are computed from the new figures): the rate of
+// "P!Ins.DAT", a rule's table, before employee 5, and the social-security
+// base of "P!Calu.DAT", one the record set holds, before employee 8; the
+// monthly staff, 5 to 12 among them, pay social security this period. When
+// the run goes, none of its files stays open.
+TEST_F(SampleParity, ARunStoresWhatOneCallAtATimeStoresAndSeesTablesChange) {
   const long n = Employees();
   // Nobody's amounts stand: every employee is computed from the tables.
   for (long p = 1; p <= n; ++p) {
@@ -410,21 +413,28 @@ TEST_F(SampleParity, ARunStoresWhatOneCallAtATimeStoresAndSeesATableChange) {
     PutRecord("MASTER/P!Roll.DAT", p, payroll);
   }
   const FileTree pristine = Tree();
-  auto socialSecurityRate = [&](float rate) {
-    auto table = Record<records::SocialSecurityRecord>("Y2547M05/P!Ins.DAT", 1);
-    table.SocSecRate = rate;
-    PutRecord("Y2547M05/P!Ins.DAT", 1, table);
+  struct Changes {
+    long rateAt = 0, baseAt = 0;  // the employee before whom each changes; 0 never
   };
-  const float rate = Record<records::SocialSecurityRecord>("Y2547M05/P!Ins.DAT", 1).SocSecRate;
-  // changeAt: the employee before whom the rate changes (0: never); the
-  // monthly staff, 5 to 12 among them, pay social security this period.
-  auto pass = [&](pay::CalcRun* run, long changeAt) {
+  auto change = [&](long p, const Changes& c) {
+    if (p == c.rateAt) {
+      auto table = Record<records::SocialSecurityRecord>("Y2547M05/P!Ins.DAT", 1);
+      table.SocSecRate += 2;
+      PutRecord("Y2547M05/P!Ins.DAT", 1, table);
+    }
+    if (p == c.baseAt) {
+      auto base = Record<records::CalcBaseRecord>("Y2547M05/P!Calu.DAT", 2);
+      base.BaseWageMark = "0";
+      PutRecord("Y2547M05/P!Calu.DAT", 2, base);
+    }
+  };
+  auto pass = [&](pay::CalcRun* run, const Changes& c) {
     for (const auto& [rel, bytes] : pristine) dir.Write(rel, bytes);
     auto& files = platform::CurrentFiles();
     EXPECT_EQ(files.Open(kPersonFile, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, 150),
               platform::Outcome::Done);
     for (long p = 1; p <= n; ++p) {
-      if (p == changeAt) socialSecurityRate(rate + 2);
+      change(p, c);
       const paycalu::EmployeePay r =
           paycalu::CalculateEmployeePay(Context(), static_cast<std::int32_t>(p), kPersonFile, run);
       EXPECT_TRUE(r.status == PayStatus::Calculated || r.status == PayStatus::Cleared) << p;
@@ -433,20 +443,19 @@ TEST_F(SampleParity, ARunStoresWhatOneCallAtATimeStoresAndSeesATableChange) {
     return PayFiles();
   };
   using PayTree = std::map<std::string, std::string>;
-  const PayTree unchanged = pass(nullptr, 0);
-  const PayTree oneByOne = pass(nullptr, 5);
-  ASSERT_NE(oneByOne, unchanged);  // the rate counts for someone after the change
-  {
+  const Changes none, rate{5, 0}, both{5, 8};
+  const PayTree unchanged = pass(nullptr, none);
+  const PayTree rateChanged = pass(nullptr, rate);
+  const PayTree bothChanged = pass(nullptr, both);
+  // Each change counts for someone after it.
+  ASSERT_NE(rateChanged, unchanged);
+  ASSERT_NE(bothChanged, rateChanged);
+  for (const Changes* c : {&none, &rate, &both}) {
     pay::CalcRun run;
-    EXPECT_EQ(pass(&run, 0), unchanged);
-  }
-  PayTree inRun;
-  {
-    pay::CalcRun run;
-    inRun = pass(&run, 5);
+    const PayTree inRun = pass(&run, *c);
     EXPECT_TRUE(platform::CurrentFiles().IsOpen(kPersonFile + 50));  // "P!Pay.DAT", kept open
+    EXPECT_EQ(inRun, c == &none ? unchanged : c == &rate ? rateChanged : bothChanged) << c->rateAt << c->baseAt;
   }
-  EXPECT_EQ(inRun, oneByOne);
   for (int k = 1; k <= platform::kMaxFileNumber; ++k) EXPECT_FALSE(platform::CurrentFiles().IsOpen(k)) << k;
 }
 
