@@ -29,6 +29,17 @@ int CaptionLine(const pay::ExplanationPage& page, std::string_view caption) {
   return 0;
 }
 
+// The part of a line that fits the window's inside, from the text column
+// to the column before the right frame: a longer line (a joined formula)
+// would run over the frame and wrap onto the rows below. Each byte takes a
+// cell; a cut never parts a letter from the marks that follow it.
+std::string Inside(const std::string& line) {
+  std::size_t keep = kRight - kTextColumn;
+  if (line.size() <= keep) return line;
+  while (keep > 0 && text::IsThaiCombining(static_cast<unsigned char>(line[keep]))) --keep;
+  return line.substr(0, keep);
+}
+
 // One amount of a pop-up: the page line it stands on and its slot.
 struct Amount {
   int line = 0;
@@ -52,7 +63,7 @@ void RunPopUp(const pay::ExplanationPage& page, int first, int last, int windowL
     if (std::find(joined.begin(), joined.end(), i) != joined.end())
       shown += " " + std::string(text::Trim(page.Line(i + 1)));
     platform::Locate(i + shift, kTextColumn);
-    platform::Print(shown);
+    platform::Print(Inside(shown));
   }
   lib::Form form;
   for (std::size_t f = 0; f < amounts.size(); ++f) {

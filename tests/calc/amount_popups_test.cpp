@@ -149,4 +149,37 @@ TEST_F(AmountPopUpTest, IncomeTotals) {
   }
 }
 
+TEST_F(AmountPopUpTest, ALongFormulaStaysInsideTheWindow) {
+  // A formula of two name lines: the caption line and the joined line (the
+  // second names line, a blank, the amounts) are wider than the window and
+  // are cut at its right frame, so nothing runs over the frame or wraps
+  // onto the rows below.
+  pay::ExplanationPage page;
+  const std::string names = " รวมป.ค่าจ้าง = ค่าจ้าง+OT1+OT1.5+OT2+OT3+ค่าตำแหน่ง+ค่าครองชีพ+ค่าเดินทาง";
+  page.SetLine(5, text::Utf8ToTisLossy(names));
+  page.SetLine(6, "             = +ค่าคอมมิชชั่น+เบี้ยขยัน-หักขาดงาน-หักมาสาย"_tis);
+  page.SetLine(7, "             = 85000+0+0+0+0+5000+1000+1500+0+0-0-0");
+  page.SetLine(8, "             = 92500 บาท"_tis);
+  platform::Screen& s = h.screen();
+  h.Check([&] {
+    for (int row = 4; row <= 13; ++row) {
+      EXPECT_EQ(Cells(s, row, 75, 1), row == 4 ? "┐" : row == 13 ? "┘" : "│") << row;
+      EXPECT_EQ(Cells(s, row, 76, 5), "     ") << row;
+      EXPECT_EQ(Cells(s, row, 1, 4), "    ") << row;
+    }
+    // Each is cut to the 69 cells inside (a byte each): the caption line
+    // before the letter whose mark would fall on the frame, the joined line
+    // at the frame; the field on the row below stands whole.
+    const std::string caption = " รวมป.ค่าจ้าง = ค่าจ้าง+OT1+OT1.5+OT2+OT3+ค่าตำแหน่ง+ค่าครองชีพ+ค่าเ";
+    EXPECT_EQ(CellsLike(5, 6, caption), caption);
+    const std::string joined = "             = +ค่าคอมมิชชั่น+เบี้ยขยัน-หักขาดงาน-หักมาสาย = 85000+0+";
+    EXPECT_EQ(CellsLike(6, 6, joined), joined);
+    EXPECT_EQ(CellsLike(7, 20, "[  92500.00] บาท"), "[  92500.00] บาท");
+  });
+  h.Keys("{Enter}");
+  std::array<double, 3> amounts{92500, 0, 0};
+  calc::ShowIncomeTotals(page, amounts, 0, 1);
+  EXPECT_EQ(amounts, (std::array<double, 3>{92500, 0, 0}));
+}
+
 }  // namespace
