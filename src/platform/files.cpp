@@ -599,6 +599,15 @@ long long Nanoseconds(const struct timespec& t) {
 // ext2-4, XFS, Btrfs, tmpfs, overlayfs, F2FS.
 constexpr long kLocalFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010};
 
+// NFS, SMB, CIFS, SMB2, FUSE, Ceph, AFS, 9P, Coda: a stat there may be
+// answered from the client's cache of the file's attributes (on NFS for up
+// to a minute), so another workstation's change need not show in the stamp;
+// opening the file again is what makes the client look at the server.
+constexpr long kNetworkFileSystems[] = {0x6969,     0x517B,     0xFF534D42, 0xFE534D42, 0x65735546,
+                                        0x00C36400, 0x5346414F, 0x01021997, 0x73757245};
+
+constexpr long long kNeverSettles = -1;
+
 }  // namespace
 
 long long FileSnapshots::SettlingTime(int fd) const {
@@ -607,6 +616,8 @@ long long FileSnapshots::SettlingTime(int fd) const {
   const long kind = Fs().FileSystemKind(fd);
   for (long local : kLocalFileSystems)
     if (kind == local) return kLocal;
+  for (long network : kNetworkFileSystems)
+    if (kind == network) return kNeverSettles;
   return settle_;
 }
 
@@ -654,7 +665,7 @@ Outcome FileSnapshots::Read(std::string_view dosPath, int n, View& view) {
   struct timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const Stamp stamp = stampOf(st);
-  e.settled = stamped && stamp.size == static_cast<long>(bytes.size()) &&
+  e.settled = stamped && settle != kNeverSettles && stamp.size == static_cast<long>(bytes.size()) &&
               std::max(stamp.modified, stamp.changed) < Nanoseconds(now) - settle;
   if (e.missing || bytes != e.bytes) e.version = ++versions_;
   e.missing = false;

@@ -252,7 +252,9 @@ class KeptFiles {
 // could share its time stamp is read again every time it is looked at,
 // until its stamp is old enough to tell changes apart: the settling time,
 // or a tenth of a second on the local Linux file systems, whose stamps come
-// from the kernel's clock, in ticks of 10 ms at most.
+// from the kernel's clock, in ticks of 10 ms at most. On a network file
+// system (NFS, SMB and the like) a stat may answer from the client's cache,
+// so there a file is read again each time it is looked at.
 class FileSnapshots {
  public:
   // settleNanoseconds: how old a file's last change must be, when it is

@@ -582,15 +582,19 @@ class CoarseStamps : public FileSystem {
 // round: a second change within the same tick of a coarse clock would not
 // change its stamp. One whose stamp is older is only looked at. The
 // settling time is a tenth of a second on a local Linux file system (ext4
-// here), three seconds on any other (NFS here).
+// here), three seconds on one with coarser stamps (FAT here). On a network
+// file system (NFS, CIFS here) the stamp may come from the client's cache
+// of attributes and miss another workstation's change, however old: the
+// file is read again every round.
 TEST_F(FilesTest, ASnapshotOfAFileJustChangedIsReadAgainEachRound) {
   const std::string name = "..\\Y2547M05\\P!Ins.DAT";
-  constexpr long kExt4 = 0xEF53, kNfs = 0x6969;
+  constexpr long kExt4 = 0xEF53, kFat = 0x4D44, kNfs = 0x6969, kCifs = 0xFF534D42;
   struct Case {
     double age;  // seconds before now; below 0 a stamp ahead of the clock
     long kind;
     bool readAgain;
-  } cases[] = {{-1, kExt4, true}, {1, kExt4, false}, {1, kNfs, true}, {10, kNfs, false}};
+  } cases[] = {{-1, kExt4, true}, {1, kExt4, false}, {1, kFat, true},    {10, kFat, false},
+               {1, kNfs, true},   {600, kNfs, true}, {600, kCifs, true}};
   dir.Write("Y2547M05/P!Ins.DAT", "aa");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.age << " s, kind " << c.kind);
