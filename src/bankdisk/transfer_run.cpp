@@ -252,6 +252,7 @@ void CreateBankTransferFile() {
     const std::string_view entry =
         at < list.size() ? std::string_view(list).substr(at, records::SelectionEntry::kLength) : std::string_view{};
     const std::int32_t p = records::Decode<records::SelectionEntry>(entry).PersonNumber;
+    kept.LookAgain();  // no lock held here
 
     records::PersonRecord person;
     std::string account;

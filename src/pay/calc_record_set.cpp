@@ -114,7 +114,10 @@ OpenResult CalcRecordSet::Open(const CalcOpen& request) {
     return OpenResult{status, std::move(message)};
   };
 
-  if (request.run) request.run->tables.LookAgain();
+  if (request.run) {
+    request.run->tables.LookAgain();
+    request.run->files.LookAgain();
+  }
   std::string bytes;
   if (request.person) {
     person = *request.person;

@@ -34,6 +34,13 @@ int OpenFlags(FileMode mode) {
 
 bool IsRandom(FileMode m) { return m == FileMode::Random || m == FileMode::ReadOnly; }
 
+// ext2-4, XFS, Btrfs, tmpfs, overlayfs, F2FS: disks of this machine, whose
+// reads and stamps are always current.
+bool IsLocalFileSystem(long kind) {
+  constexpr long kLocalFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010};
+  return std::find(std::begin(kLocalFileSystems), std::end(kLocalFileSystems), kind) != std::end(kLocalFileSystems);
+}
+
 // A lock request over [start, start + len); len 0 reaches past the end.
 struct flock LockRequest(short type, long start, long len) {
   struct flock fl{};
@@ -117,6 +124,8 @@ bool Files::IsOpen(int n) const { return CheckNumber(n) == 0 && slots_[n].fd >= 
 int Files::RecordLength(int n) const { return IsOpen(n) ? slots_[n].recordLength : 0; }
 
 FileMode Files::Mode(int n) const { return IsOpen(n) ? slots_[n].mode : FileMode::Random; }
+
+bool Files::OnLocalDisk(int n) const { return IsOpen(n) && IsLocalFileSystem(Fs().FileSystemKind(slots_[n].fd)); }
 
 const std::string& Files::DosName(int n) const { return IsOpen(n) ? slots_[n].dosName : kEmpty; }
 
@@ -583,6 +592,14 @@ Outcome KeptFiles::Open(int n, std::string_view dosPath, FileMode mode, int reco
   return opened;
 }
 
+void KeptFiles::LookAgain() {
+  std::erase_if(numbers_, [&](int n) {
+    if (files_.OnLocalDisk(n)) return false;
+    files_.Close(n);
+    return true;
+  });
+}
+
 void KeptFiles::Close() {
   for (int n : numbers_) files_.Close(n);
   numbers_.clear();
@@ -595,9 +612,6 @@ namespace {
 long long Nanoseconds(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
-
-// ext2-4, XFS, Btrfs, tmpfs, overlayfs, F2FS.
-constexpr long kLocalFileSystems[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010};
 
 // NFS, SMB, CIFS, SMB2, FUSE, Ceph, AFS, 9P, Coda: a stat there may be
 // answered from the client's cache of the file's attributes (on NFS for up
@@ -614,8 +628,7 @@ long long FileSnapshots::SettlingTime(int fd) const {
   constexpr long long kLocal = 100'000'000LL;
   if (settle_ <= kLocal) return settle_;
   const long kind = Fs().FileSystemKind(fd);
-  for (long local : kLocalFileSystems)
-    if (kind == local) return kLocal;
+  if (IsLocalFileSystem(kind)) return kLocal;
   for (long network : kNetworkFileSystems)
     if (kind == network) return kNeverSettles;
   return settle_;

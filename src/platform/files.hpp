@@ -51,6 +51,10 @@ class Files {
   bool IsOpen(int n) const;
   int RecordLength(int n) const;
   FileMode Mode(int n) const;  // Random when not open
+  // Whether number n is open on a local disk file system, whose reads and
+  // stamps are always current (false when not open, and for network or
+  // unknown file systems).
+  bool OnLocalDisk(int n) const;
   const std::string& DosName(int n) const;
 
   // Opening a number closes what is open on it first. recordLength is used
@@ -235,6 +239,11 @@ class KeptFiles {
   KeptFiles& operator=(const KeptFiles&) = delete;
 
   Outcome Open(int n, std::string_view dosPath, FileMode mode, int recordLength = 128);
+  // The start of a unit of work, when the callers hold no lock: a file not
+  // on a local disk is closed, so that its next Open opens it again (on a
+  // network drive an open is what makes the client look at the server
+  // rather than answer reads from its cache).
+  void LookAgain();
   // Whether number n holds dosPath open as Open left it.
   bool Holds(int n, std::string_view dosPath, FileMode mode, int recordLength) const;
   void Close();

@@ -614,4 +614,31 @@ TEST_F(FilesTest, ASnapshotOfAFileJustChangedIsReadAgainEachRound) {
   }
 }
 
+// At the start of each unit of work a kept file on a disk of this machine
+// stays open; on a network or unknown file system it is closed, so that the
+// next Open opens it again and reads come from the server, not the
+// client's cache.
+TEST_F(FilesTest, KeptFilesOffTheLocalDiskAreOpenedAgainEachRound) {
+  constexpr long kExt4 = 0xEF53, kNfs = 0x6969, kCifs = 0xFF534D42, kUnknown = 0x12345678;
+  const std::string name = "..\\MASTER\\P!Roll.DAT";
+  struct Case {
+    long kind;
+    bool openedAgain;
+  } cases[] = {{kExt4, false}, {kNfs, true}, {kCifs, true}, {kUnknown, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    CoarseStamps stamps({0, 0}, c.kind);
+    ScopedFileSystem scope(stamps);
+    KeptFiles kept(files);
+    ASSERT_EQ(kept.Open(3, name, FileMode::Random, 5), Outcome::Done);
+    kept.LookAgain();
+    EXPECT_EQ(files.IsOpen(3), !c.openedAgain);
+    ScopedFaults faults;
+    ASSERT_EQ(kept.Open(3, name, FileMode::Random, 5), Outcome::Done);
+    EXPECT_EQ(faults.Count(FileCall::Open), c.openedAgain ? 1 : 0);
+    EXPECT_TRUE(kept.Holds(3, name, FileMode::Random, 5));
+  }
+  EXPECT_FALSE(files.IsOpen(3));
+}
+
 }  // namespace
