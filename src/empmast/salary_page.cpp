@@ -388,7 +388,8 @@ void EditSalaryAmounts(PayrollRecord& record, std::int32_t personNumber, int f, 
     return;
   }
 
-  lib::PushScreenRect(18, 11, 22, 70);
+  // The save stack counts rows and columns from 0: rows 18-22, columns 11-70.
+  lib::PushScreenRect(17, 10, 21, 69);
   screens::EntryFormLayout layout;
   layout.labelColumn = 10;
   layout.values = {15, 0};
@@ -405,7 +406,7 @@ void EditSalaryAmounts(PayrollRecord& record, std::int32_t personNumber, int f, 
     form.Value(1) = AmountText(record.OldSalary);
     form.Value(2) = AmountText(record.Salary);
   }
-  lib::PushScreenRect(18, 6, 23, 76);
+  lib::PushScreenRect(17, 5, 22, 75);  // rows 18-23, columns 6-76
   lib::SaveRestoreScreenBox(18, 6, 23, 76, "iB");
   PrintInColor(18, 7, 10, 0, lang != 0 ? std::string("EMPLOYEE AMOUNTS  ***") : "ยอดเงินรับจ่ายของพนักงาน  ***"_tis.str());
   if (state == 1) ShowPasswordHint(lang);
@@ -425,8 +426,8 @@ void EditSalaryAmounts(PayrollRecord& record, std::int32_t personNumber, int f, 
     }
     form.FlashAtField(1, screens::NotSavedMessage(lang));
   }
-  lib::PopScreenRect(18, 6, 23, 76);
-  lib::PopScreenRect(18, 11, 22, 70);
+  lib::PopScreenRect(17, 5, 22, 75);
+  lib::PopScreenRect(17, 10, 21, 69);
   if (state == 1) ClearPasswordHint();
   closeFiles();
 }

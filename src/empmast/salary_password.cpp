@@ -47,10 +47,11 @@ void BeepTwice() {
 class PromptArea {
  public:
   PromptArea() {
-    lib::PushScreenRect(kTop, kLeft, kBottom, kRight);
+    // The save stack counts from 0, the clearing from 1.
+    lib::PushScreenRect(kTop - 1, kLeft - 1, kBottom - 1, kRight - 1);
     lib::ClearWindow(kTop, kLeft, kBottom, kRight);
   }
-  ~PromptArea() { lib::PopScreenRect(kTop, kLeft, kBottom, kRight); }
+  ~PromptArea() { lib::PopScreenRect(kTop - 1, kLeft - 1, kBottom - 1, kRight - 1); }
   PromptArea(const PromptArea&) = delete;
   PromptArea& operator=(const PromptArea&) = delete;
 };

@@ -15,6 +15,7 @@
 #include "empmast_fixture.hpp"
 #include "lib/windows.hpp"
 #include "platform/files.hpp"
+#include "platform/headless.hpp"
 #include "platform/settings.hpp"
 #include "records/pay_group_record.hpp"
 #include "records/pay_records.hpp"
@@ -368,6 +369,41 @@ TEST_F(SalaryTest, TheBarsShowTheItemsOfEachClass) {
     EXPECT_EQ(Cells(h.screen(), 21, 35, 10), "+++     --") << "zero bytes shown as blank cells";
   });
   EXPECT_EQ(Run("{Esc}" + kDoNotSave + kLeave), "MAINMENU.exe");
+}
+
+TEST_F(SalaryTest, TheAmountsAndThePasswordPromptGiveBackEveryCellTheyCovered) {
+  // The screens over the salary page, closed again, leave the page's cells
+  // as they were, the box's top row and left column too.
+  struct Case {
+    const char* name;
+    int user;
+    std::string overAmounts;  // keys on the amounts screen, ending back on it
+  } cases[] = {
+      {"user 1 sets the password", 1, "{F3} \"1234\" "},
+      {"user 1 starts to set it and leaves with Esc", 1, "{F3} \"12\" {Esc} "},
+      {"the items page", 1, "{Enter} {Enter} {F5} {Esc} "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string page, amounts;
+    h.Keys(OpenPage("013", 2) + Enters(5));
+    h.Check([&] { page = platform::ScreenText(h.screen()); });
+    h.Keys("{F5}");
+    h.Check([&] { amounts = platform::ScreenText(h.screen()); });
+    h.Keys(c.overAmounts);
+    h.Check([&] { EXPECT_EQ(platform::ScreenText(h.screen()), amounts) << "the amounts screen again"; });
+    h.Keys(kDoNotSave);
+    h.Check([&] { EXPECT_EQ(platform::ScreenText(h.screen()), page) << "the salary page again"; });
+    EXPECT_EQ(Run(kDoNotSave + kLeave, c.user), "MAINMENU.exe");
+  }
+  // A wrong password shows nothing and gives the page back.
+  SetPassword(Stored("4242"));
+  std::string page;
+  h.Keys(OpenPage("013", 2) + Enters(5));
+  h.Check([&] { page = platform::ScreenText(h.screen()); });
+  h.Keys("{F5} \"1234\"");
+  h.Check([&] { EXPECT_EQ(platform::ScreenText(h.screen()), page) << "after the prompt"; });
+  EXPECT_EQ(Run(kDoNotSave + kLeave, 2), "MAINMENU.exe");
 }
 
 TEST_F(SalaryTest, TheAmountsAreWrittenThroughTheLockedRecord) {
