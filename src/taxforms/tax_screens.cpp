@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "frame/program_frame.hpp"
 #include "lib/module_screen.hpp"
 #include "lib/widgets.hpp"
 #include "lib/windows.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keys.hpp"
+#include "platform/paths.hpp"
 #include "platform/settings.hpp"
 #include "screens/entry_form.hpp"
 #include "text/basic.hpp"
@@ -121,6 +123,10 @@ bool EditWithholderHeader(WithholderHeader& header, std::string_view workDate) {
 }
 
 bool MayReplaceTaxFile(const std::string& dosPath, std::string_view fileName) {
+  // A drive that is not ready is said, and may be tried again, before the
+  // look: a diskette put in at the retry is looked at like any other, so
+  // that its file is never replaced unasked.
+  frame::Require(platform::Guarded("open", dosPath, [&] { return platform::MapPath(dosPath).error; }));
   if (!platform::FileExists(dosPath)) return true;
   // Looked at read only: nothing is created. A file that cannot be read
   // counts as holding data, so that it is never replaced unasked.

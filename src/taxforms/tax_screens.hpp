@@ -26,7 +26,9 @@ bool EditWithholderHeader(WithholderHeader& header, std::string_view workDate);
 
 // The question before the file is replaced: asked only when the file
 // holds data (it is looked at, never created). True when the file may be
-// written: none there, an empty one, or Y (with its tune).
+// written: none there, an empty one, or Y (with its tune). A drive that is
+// not ready goes to the error handler first; given up, the program takes
+// its exit path.
 bool MayReplaceTaxFile(const std::string& dosPath, std::string_view fileName);
 
 // The paper prompt: true for Y, false for N or Esc; any other key asks

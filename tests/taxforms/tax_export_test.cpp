@@ -219,6 +219,44 @@ TEST_F(TaxExportTest, TheDrivePromptAndTheQuestionBeforeReplacing) {
   EXPECT_FALSE(dir.Exists(kPnd1File));
 }
 
+// Y with no diskette in the drive: the drive is not ready. The diskette
+// put in before R holds a return, which is looked at like any other: N
+// keeps it, Y replaces it; Esc at the error writes nothing.
+TEST_F(TaxExportTest, ADisketteThatComesAtTheRetryIsLookedAtBeforeItsFileIsReplaced) {
+  const std::string old = "an old return\r\n";
+  struct Case {
+    const char* name;
+    const char* keys;  // at the error, then at the question
+    bool replaced;
+  } cases[] = {
+      {"N keeps it", "\"R\" \"N\"", false},
+      {"Y replaces it", "\"R\" \"Y\"", true},
+      {"Esc gives up", "{Esc}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path() + "/A");
+    List({6});
+    const std::string question = " พบข้อผิดพลาด มี pnd1.txt อยู่ต้องการบันทึกกด Y ";
+    const int asked = FramesShowing(question);
+    h.Keys(kPnd1Keys);
+    h.Check([&] {
+      EXPECT_NE(Cells(h.screen(), 25, 1, 80).find("Disk Not Ready"), std::string::npos);
+      dir.MakeFolder("A");
+      dir.Write(kPnd1File, old);
+    });
+    EXPECT_EQ(Run(3060102, c.keys), "IDXBUILD.exe");
+    if (c.replaced) {
+      EXPECT_EQ(dir.Read(kPnd1File).size(), 490u);
+    } else {
+      EXPECT_EQ(dir.Read(kPnd1File), old);
+    }
+    EXPECT_EQ(FramesShowing(question) > asked, std::string(c.keys) != "{Esc}");
+    EXPECT_TRUE(TemporaryFilesIn("A").empty());
+    EXPECT_FALSE(dir.Exists(kListFile));
+  }
+}
+
 TEST_F(TaxExportTest, ThePromptOnItsRowWithTheKeyboardSwitchedForItsFirstKey) {
   lib::RecordingThaiKeyboard keyboard{true, 1};
   lib::ThaiKeyboardDriver* previous = lib::SetThaiKeyboardDriver(&keyboard);
