@@ -151,6 +151,42 @@ TEST_F(CalculationScreenTest, ShowModeRefusesATypedAmountAndMovesOnlyTheRemainde
   EXPECT_TRUE(Stored() == once);
 }
 
+// Group 01 bears the tax and rounds the net pay down to the baht. A typed
+// wage of 85,000.37 leaves 86,500.35 before the tax (7,500.00 of income;
+// 1,000.00, 4,250.02 of fund and 750.00 deducted): the 0.35 becomes the
+// tax, the company's share is shown beside the tax's caption, the net pay
+// is 86,500.00; opened again the same amounts stand, nothing written.
+TEST_F(CalculationScreenTest, ACompanyThatBearsTheTaxTakesTheRemainderAndShowsItsShare) {
+  auto g = Group(1);
+  ASSERT_EQ(g.PayGroupCode.str(), "01");
+  g.TaxPayer = "2";
+  g.RoundingMethod = "4";
+  PutGroup(1, g);
+  const auto shown = [&] {
+    const auto pay = PayOf("001");
+    EXPECT_DOUBLE_EQ(pay.TaxDeduction, 0.35);
+    EXPECT_GT(pay.CompanyPaidTax, 1000);
+    double share = pay.CompanyPaidTax, tax = 0.35;
+    const platform::Screen& s = h.screen();
+    EXPECT_EQ(Cells(s, 10, 4, 18), "ภาษี(บริษัทออก)  >");
+    EXPECT_EQ(Attr(s, 10, 4), 0x6F);  // 15 on 6
+    EXPECT_EQ(Cells(s, 20, 45, 17), " ภาษี(" + lib::FormatAmount(share, 1, 72) + ")");
+    EXPECT_EQ(Attr(s, 20, 51), 0x0C);  // the share in 12 on 0
+    EXPECT_EQ(Cells(s, 22, 27, 12), "(" + lib::FormatAmount(tax, 1, 72) + ")");
+    ExpectShown(20, 65, 0.35, "the tax");
+    EXPECT_EQ(Cells(s, 22, 64, 12), "(  86500.00)");
+  };
+  h.Keys(RepeatKey(7, "{Backspace}") + R"("85000.37" {Enter})");
+  h.Check(shown);
+  Calculate("001", "{Esc}", 0);
+  EXPECT_DOUBLE_EQ(PayOf("001").WageAmount, 85000.37);
+  EXPECT_EQ(RollOf("001").CalcStamp.str(), "A");
+  const Files once = Stored();
+  h.Check(shown);
+  Calculate("001", "{Esc}", 0);
+  EXPECT_TRUE(Stored() == once);
+}
+
 TEST_F(CalculationScreenTest, ItemEditsThatKeepTheGroupTotalAreStored) {
   Calculate("001", kThroughAll);
   // F5 on the regular incomes opens their list: 100 moves from the second
