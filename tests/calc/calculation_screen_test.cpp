@@ -187,6 +187,49 @@ TEST_F(CalculationScreenTest, ACompanyThatBearsTheTaxTakesTheRemainderAndShowsIt
   EXPECT_TRUE(Stored() == once);
 }
 
+// The net pay's row under both remainder rules, for a standing wage of
+// 85,000.37 (77,241.87 before rounding) in a group that rounds up to the
+// baht: rule 1 moves the remainder -0.13 into the tax; rule 2 shows the
+// rounded net pay beside the total and leaves the tax and the files alone.
+TEST_F(CalculationScreenTest, TheNetPaysRowUnderEachRemainderRule) {
+  Calculate("001", kThroughAll);
+  auto pay = PayOf("001");
+  pay.WageAmount = 85000.37;
+  PutPay("001", pay);
+  const std::string standing = dir.Read(kPayFile);
+  struct Case {
+    const char* rule;
+    const char* label;
+    int cells;
+    const char* beside;  // at column 27
+    double tax;
+  } cases[] = {
+      {"1", "ปรับเศษที่ยอดภาษี==>", 20, "            ", 9258.37},
+      {"2", "ยอดคำนวณก่อนปัด==>", 18, "(  77241.87)", 9258.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    dir.Write(kPayFile, standing);
+    auto g = Group(1);
+    g.RoundingMethod = "3";
+    g.RemainderRule = c.rule;
+    PutGroup(1, g);
+    h.Check([&] {
+      const platform::Screen& s = h.screen();
+      EXPECT_EQ(Cells(s, 22, 5, c.cells), c.label);
+      EXPECT_EQ(Attr(s, 22, 5), 0x0E);  // 14 on 0
+      EXPECT_EQ(Cells(s, 22, 27, 12), c.beside);
+      EXPECT_EQ(Cells(s, 22, 64, 12), "(  77242.00)");
+      ExpectShown(20, 65, c.tax, "the tax");
+    });
+    Calculate("001", "{Esc}", 0);
+    EXPECT_DOUBLE_EQ(PayOf("001").TaxDeduction, c.tax);
+    if (std::string(c.rule) == "2") {
+      EXPECT_EQ(dir.Read(kPayFile), standing);
+    }
+  }
+}
+
 TEST_F(CalculationScreenTest, ItemEditsThatKeepTheGroupTotalAreStored) {
   Calculate("001", kThroughAll);
   // F5 on the regular incomes opens their list: 100 moves from the second
