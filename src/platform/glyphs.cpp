@@ -66,16 +66,35 @@ char32_t GlyphOf(Cell c) {
 }
 
 RenderedRow RenderRow(const Screen& screen, int row, MarkStyle style) {
+  constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
   RenderedRow out;
   out.glyphs.reserve(kScreenCols);
   int owed = 0;        // columns lost to joined marks, not yet made up
   int lastMarks = 0;   // marks already on the last glyph
   int blankRun = 0;    // blank cells just before this one
+  std::size_t gap = kNoGap;  // the glyph just after the first blank since the last joined mark
   bool haveBase = false;
   Cell base;           // the last cell that is not a mark
   int baseWindow = 0;
   auto makeUp = [&](std::uint8_t attr) {
     for (; owed > 0; --owed) out.glyphs.push_back(Glyph{U" ", attr});
+    gap = kNoGap;
+  };
+  // Before a cell of another colour that follows a letter (the picked-out
+  // R of "[R]etry"), the lost columns go after the blank behind the last
+  // Thai word instead, when there is one, so that no word is split; the
+  // cells already placed from there on move to their own columns.
+  auto makeUpBefore = [&](int col, bool splitsWord) {
+    if (!splitsWord || gap == kNoGap) return makeUp(base.attr);
+    const std::uint8_t attr = out.glyphs[gap - 1].attr;
+    out.glyphs.insert(out.glyphs.begin() + static_cast<std::ptrdiff_t>(gap), static_cast<std::size_t>(owed),
+                      Glyph{U" ", attr});
+    for (int k = 0; k < col; ++k) {
+      int& at = out.columnOf[static_cast<std::size_t>(k)];
+      if (at >= static_cast<int>(gap)) at += owed;
+    }
+    owed = 0;
+    gap = kNoGap;
   };
   for (int col = 0; col < kScreenCols; ++col) {
     Cell c = screen.At(row, col);
@@ -83,6 +102,8 @@ RenderedRow RenderRow(const Screen& screen, int row, MarkStyle style) {
     // A line, another colour or another window must stand at its own
     // column: the lost columns come back before it.
     bool boundary = haveBase && (c.line || c.attr != base.attr || window != baseWindow);
+    bool blank = IsBlankGlyph(c);
+    bool splitsWord = boundary && !c.line && window == baseWindow && !blank && blankRun == 0;
     if (IsMarkCell(c)) {
       // A mark joins only a letter of its own colour and window.
       bool joins = style == MarkStyle::Joined && haveBase && !out.glyphs.empty() && lastMarks < kMaxMarksPerGlyph &&
@@ -91,9 +112,10 @@ RenderedRow RenderRow(const Screen& screen, int row, MarkStyle style) {
         out.glyphs.back().chars += GlyphOf(c);
         ++lastMarks;
         ++owed;
+        gap = kNoGap;
         out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size()) - 1;
       } else {
-        if (boundary) makeUp(base.attr);
+        if (boundary) makeUpBefore(col, splitsWord);
         out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size());
         out.glyphs.push_back(Glyph{std::u32string{U' ', GlyphOf(c)}, c.attr});
         lastMarks = 1;
@@ -101,12 +123,16 @@ RenderedRow RenderRow(const Screen& screen, int row, MarkStyle style) {
       blankRun = 0;
       continue;
     }
-    bool blank = IsBlankGlyph(c);
     // So must the first cell after a run of blanks (a single blank between
     // words is no run).
-    if (boundary || (!blank && blankRun >= 2)) makeUp(base.attr);
+    if (boundary) {
+      makeUpBefore(col, splitsWord);
+    } else if (!blank && blankRun >= 2) {
+      makeUp(base.attr);
+    }
     out.columnOf[static_cast<std::size_t>(col)] = static_cast<int>(out.glyphs.size());
     out.glyphs.push_back(Glyph{std::u32string(1, GlyphOf(c)), c.attr});
+    if (blank && owed > 0 && gap == kNoGap) gap = out.glyphs.size();
     lastMarks = 0;
     blankRun = blank ? blankRun + 1 : 0;
     base = c;

@@ -19,7 +19,10 @@
 // at its own column: a line-drawing cell, a cell of another colour or of
 // another window, the first cell after a run of two or more blanks, or the
 // end of the row. So frames, boxes, fields and pop-ups keep the 80-column
-// grid, and the words of a Thai text keep their single blanks.
+// grid, and the words of a Thai text keep their single blanks. A cell of
+// another colour right after a letter (the picked-out R of "[R]etry") must
+// not split its word: the columns are then made up after the first blank
+// behind the last Thai word before it, where there is one.
 #pragma once
 
 #include <array>

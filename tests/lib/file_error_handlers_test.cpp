@@ -357,3 +357,55 @@ TEST_F(HandlersTest, IndexCreationNamesTheFileOnRows17And18) {
   lib::SetIndexNotices(nullptr);
   lib::SetIndexFileErrorHandler(nullptr);
 }
+
+// In the terminal the Thai marks of a prompt take no column of their own:
+// the prompt still reads "[R]etry" whole, its R in its own colour at its
+// own column, and the columns the marks left come back in the prompt's
+// colour before its end.
+TEST_F(HandlersTest, ThaiPromptsReadWholeInTheTerminal) {
+  struct Case {
+    const char* what;
+    bool module;
+    int error;
+    const char* shown;  // the prompt as the terminal shows it, from its first column
+  } cases[] = {
+      {"module, file in use", true, 70, " ระบบแฟ้มงานถูกใช้อยู่      : กด [R]etry / Esc = เลิก  "},
+      {"module, unnamed error", true, 76, " Some Error Happen !!!   76 (ไม่พบโฟลเดอร์)   : กด [R]etry / Esc = เลิก  "},
+      {"module, disk full", true, 61, " Disk Full (ดิสก์เต็ม)    : กด [R]etry / Esc = เลิก  "},
+      {"library, file in use", false, 70, " ระบบแฟ้มงานถูกใช้อยู่      : กด [R]etry / Esc = เลิก  "},
+  };
+  lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lib::IndexFileErrorHandler library;
+    lib::ModuleErrorHandler module;
+    ScopedErrorHandler scope(c.module ? static_cast<ErrorHandler&>(module) : library);
+    IndexRetryCount() = 0;
+    LockRetryCount() = 0;
+    h.Check([&] {
+      const Screen& s = h.screen();
+      int first = 0;
+      while (first < 80 && s.At(24, first).attr == 0x07) ++first;
+      int r = first;
+      while (r < 80 && s.At(24, r).attr != ColorAttribute(15, 12)) ++r;
+      ASSERT_LT(r, 80);
+      RenderedRow row = RenderRow(s, 24, MarkStyle::Joined);
+      ASSERT_EQ(row.glyphs.size(), 80u);
+      std::string shown;
+      std::size_t end = static_cast<std::size_t>(first);
+      for (; end < row.glyphs.size() && row.glyphs[end].attr != 0x07; ++end)
+        for (char32_t ch : row.glyphs[end].chars) shown += text::EncodeUtf8(ch);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(row.columnOf[static_cast<std::size_t>(r)], r);
+      EXPECT_EQ(row.glyphs[static_cast<std::size_t>(r)].chars, U"R");
+    });
+    h.Keys("{Esc}");
+    try {
+      while (RaiseError(PlatformError{c.error, "test", ""})) {
+      }
+    } catch (const EndProgramSignal&) {
+    } catch (const ResumeAtExitSignal&) {
+    }
+    EXPECT_EQ(h.screen().Cells(), before.Cells());
+  }
+}

@@ -145,6 +145,54 @@ TEST(Glyphs, APopUpOverThaiRowsKeepsBothFrameEdges) {
   EXPECT_EQ(s.WindowOf(5, 40), 0);
 }
 
+// A cell of another colour right after a letter is a picked-out letter of
+// a word: the columns the Thai before it lost come back after the blank
+// behind the last Thai word, so the word stays whole and the cells from
+// that blank on stand at their own columns. Each case writes its text in
+// 0x4A from column 0, then "R" in 0x4F and "]x" in 0x4A right after it.
+TEST(Glyphs, APickedOutLetterDoesNotSplitItsWord) {
+  struct Case {
+    const char* text;
+    const char* shown;  // the row's start in the terminal
+    int gapAt;          // the terminal column of the first made-up blank
+    int before;         // the terminal column of the cell before the letter
+  } cases[] = {
+      // Two marks, then blanks between words: made up after "ไม่พบแฟ้ม ".
+      {"ไม่พบแฟ้ม : กด [", "ไม่พบแฟ้ม   : กด [R]x", 8, 15},
+      // Four marks over two words: made up behind the last of them.
+      {" แฟ้มงาน ใช้อยู่ : [", " แฟ้มงาน ใช้อยู่     : [R]x", 13, 19},
+      // No blank after the last mark: made up before the letter, as before
+      // any cell of another colour.
+      {"ab ที่[", "ab ที่[  R]x", 5, 4},
+      // The blank lies between words with marks: it is no place for the
+      // columns the second word loses.
+      {"ที่ นี่[", "ที่ นี่[    R]x", 4, 3},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    const std::string tis = *payroll::text::Utf8ToTis(c.text);
+    const int r = static_cast<int>(tis.size());
+    s.Write(0, 0, tis, 0x4A);
+    s.Write(0, r, "R", 0x4F);
+    s.Write(0, r + 1, "]x", 0x4A);
+    RenderedRow row = RenderRow(s, 0, MarkStyle::Joined);
+    ASSERT_EQ(row.glyphs.size(), 80u) << c.text;
+    EXPECT_EQ(RowUtf8(row).rfind(c.shown, 0), 0u) << c.text << ": " << RowUtf8(row);
+    // The letter stands at its own column; the made-up blanks take the
+    // colour of the text, and the cells after them follow them.
+    EXPECT_EQ(row.columnOf[static_cast<std::size_t>(r)], r) << c.text;
+    EXPECT_EQ(row.glyphs[static_cast<std::size_t>(r)].attr, 0x4F) << c.text;
+    EXPECT_EQ(row.glyphs[static_cast<std::size_t>(c.gapAt)].chars, U" ") << c.text;
+    EXPECT_EQ(row.glyphs[static_cast<std::size_t>(c.gapAt)].attr, 0x4A) << c.text;
+    EXPECT_EQ(row.columnOf[static_cast<std::size_t>(r - 1)], c.before) << c.text;
+  }
+  // Without a picked-out letter the row is as before: the word keeps its
+  // single blanks, and the columns come back at the end of the row.
+  Screen s;
+  s.Write(0, 0, *payroll::text::Utf8ToTis("ไม่พบ : กด [R]x"), 0x4A);
+  EXPECT_EQ(RowUtf8(RenderRow(s, 0, MarkStyle::Joined)).rfind("ไม่พบ : กด [R]x ", 0), 0u);
+}
+
 TEST(Glyphs, LostColumnsAreMadeUpAtTheRowEndWithoutABlank) {
   Screen s;
   std::string tis;
