@@ -126,6 +126,14 @@ std::string UserProblem(int userNumber, bool english, std::string& userCode) {
   return english ? "User " + number + " is not in PASS-PAY.PAW" : Tis("ไม่มีผู้ใช้ ") + number + Tis(" ใน PASS-PAY.PAW");
 }
 
+// Row 3 of the menu: the user number and the pay month after their
+// labels. The fields are edited where they are shown.
+constexpr int kChoicesRow = 3, kUserLabelColumn = 3, kUserWidth = 4;
+std::string UserLabel(bool en) { return en ? std::string("User number : ") : Tis("ผู้ใช้หมายเลข : "); }
+std::string MonthLabel(bool en) { return en ? std::string("   Pay month : ") : Tis("   เดือนที่จ่าย : "); }
+int UserColumn(bool en) { return kUserLabelColumn + static_cast<int>(UserLabel(en).size()); }
+int MonthColumn(bool en) { return UserColumn(en) + kUserWidth + static_cast<int>(MonthLabel(en).size()); }
+
 // The cursor shows only while the menu's small line input is edited.
 // Digits (and "-") up to width, Enter takes, Esc keeps the old value.
 std::string EditDigits(int row, int col, std::string value, std::size_t width) {
@@ -186,10 +194,10 @@ void DrawMenu(const MenuState& m) {
   std::string company = settings.Text(en ? "company_line_en" : "company_line_th");
   platform::Print(text::PadRight(title + text::PadLeft(company + " ", 80 - title.size()), 80));
   platform::Color(7, 0);
-  platform::Locate(3, 3);
-  platform::Print(en ? "User number : " : Tis("ผู้ใช้หมายเลข : "));
-  platform::Print(text::PadRight(std::to_string(m.userNumber), 4));
-  platform::Print(en ? "   Pay month : " : Tis("   เดือนที่จ่าย : "));
+  platform::Locate(kChoicesRow, kUserLabelColumn);
+  platform::Print(UserLabel(en));
+  platform::Print(text::PadRight(std::to_string(m.userNumber), kUserWidth));
+  platform::Print(MonthLabel(en));
   platform::Print(text::PadRight(m.payMonth.empty() ? "--" : m.payMonth, 8));
   platform::Print(en ? "   Language : English" : Tis("   ภาษา : ไทย"));
   const auto& items = MenuItems();
@@ -465,7 +473,7 @@ int RunMainMenu() {
       lib::CurrentFrame().LanguageFlag = static_cast<std::int16_t>(m.language);
     }
     if (c == 'U') {
-      std::string v = EditDigits(3, m.English() ? 17 : 19, std::to_string(m.userNumber), 3);
+      std::string v = EditDigits(kChoicesRow, UserColumn(m.English()), std::to_string(m.userNumber), 3);
       int n = static_cast<int>(text::Val(v));
       std::string code;
       std::string problem = n >= 1 && n <= 255 ? UserProblem(n, m.English(), code) : std::string();
@@ -474,7 +482,7 @@ int RunMainMenu() {
       else m.userNumber = n;
     }
     if (c == 'M') {
-      std::string v = EditDigits(3, m.English() ? 36 : 40, m.payMonth, 7);
+      std::string v = EditDigits(kChoicesRow, MonthColumn(m.English()), m.payMonth, 7);
       if (!frame::IsPayMonthText(v)) {
         Say(m, "The pay month is MM-YYYY (for example 06-2547), not " + v,
             Tis("เดือนที่จ่ายคือ ดด-ปปปป (เช่น 06-2547) ไม่ใช่ ") + v);

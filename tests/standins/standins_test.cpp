@@ -298,6 +298,46 @@ TEST_F(StandinsTest, MenuKeysMoveTheBarAndTheCursorShowsOnlyInAField) {
   }
 }
 
+// The user number and the pay month are edited in the cells where row 3
+// shows them, in both languages: nothing of the value shown stays beside
+// the field while it is edited.
+TEST_F(StandinsTest, UserAndMonthAreEditedWhereRow3ShowsThem) {
+  struct Case {
+    bool english;
+    const char* key;
+    std::string shown, typed;
+    int width;
+  } cases[] = {
+      {false, R"("U")", "1", "2", 3},
+      {false, R"("M")", "05-2547", "06", 7},
+      {true, R"("U")", "1", "2", 3},
+      {true, R"("M")", "05-2547", "06", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.english ? "English " : "Thai ") + c.key);
+    if (c.english) h.Keys(R"("L")");
+    int col = -1;
+    h.Check([&] {
+      for (int k = 0; k < 80 && col < 0; ++k)
+        if (platform::CellsText(h.screen(), 2, k, static_cast<int>(c.shown.size())) == c.shown) col = k;
+      ASSERT_GE(col, 0) << Row(3);
+    });
+    h.Keys(c.key);
+    h.Keys("\"" + c.typed + "\"");
+    h.Check([&] {
+      ASSERT_GE(col, 0);
+      EXPECT_EQ(platform::CellsText(h.screen(), 2, col, c.width),
+                c.typed + std::string(static_cast<std::size_t>(c.width) - c.typed.size(), ' '))
+          << Row(3);
+      for (int k = col; k < col + c.width; ++k) EXPECT_EQ(h.screen().At(2, k).attr, 0x1F) << "column " << k;
+      EXPECT_EQ(platform::CellsText(h.screen(), 2, col + c.width, 1), " ") << Row(3);
+      EXPECT_NE(h.screen().At(2, col + c.width).attr, 0x1F);
+    });
+    h.Keys("{Esc} {Esc}");
+    EXPECT_EQ(RunMenu(), "");
+  }
+}
+
 // The bank list is a pop-up: every cell of its inside is its own, the bank
 // names are the Thai ones in Thai, and the menu comes back when it closes.
 TEST_F(StandinsTest, BankListPaintsItsInsideAndNamesTheBanksInThai) {
