@@ -161,19 +161,12 @@ TEST_F(PrinterTest, RetryDeliversAgainAndSkipPrintsNothing) {
   settings = Settings{};
   Use("printer", "..\\LATER\\LPT1.PRN");
   {
-    struct MakeFolderThenRetry : ErrorHandler {
-      TempDir* d;
-      int calls = 0;
-      ErrorAction OnError(const PlatformError&) override {
-        ++calls;
-        d->MakeFolder("LATER");
-        return ErrorAction::Retry;
-      }
-    } handler;
-    handler.d = &dir;
-    ScopedErrorHandler scope(handler);
+    // The folder is made at the error, then the job is tried again.
+    ScriptedErrorHandler makeFolderThenRetry = ScriptedErrorHandler::Always(ErrorAction::Retry);
+    makeFolderThenRetry.onError = [&](int) { dir.MakeFolder("LATER"); };
+    ScopedErrorHandler scope(makeFolderThenRetry);
     EXPECT_EQ(PrintOne("once"), Outcome::Done);
-    EXPECT_EQ(handler.calls, 1);
+    EXPECT_EQ(makeFolderThenRetry.Calls(), 1);
   }
   EXPECT_EQ(dir.Read("LATER/LPT1.PRN"), "once\r\n");
   Use("printer", "..\\GONE\\LPT1.PRN");
