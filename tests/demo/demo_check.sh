@@ -262,16 +262,31 @@ wait_joined "MAINMENU: no company here: the user file PASS-PAY.PAW in this folde
 [ "$(pane | grep -c '^status=1$')" = 2 ] || { echo "FAILED: started by hand, not both ended with status 1"; pane; exit 1; }
 # A program that meets an error: the handler names it in the user's
 # language with both choices; R tries again, Esc gives up, and the menu the
-# program hands back to says it ended on that error.
-tmx new-session -d -x 80 -y 25 -s failing \
-  "cd $company/PROG && env TERM=xterm-256color LC_ALL=C.UTF-8 PATH=$build/bin:/usr/bin:/bin $build/tools/mkqor/mkqor --menu 1040000 --lang 1 --month 07-2547 -- $build/bin/EMPMAST; echo status=\$?; exec sleep 300"
-target=failing
-wait_for " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up"
-tmx send-keys -t failing r
-sleep 1
-wait_for " Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up"
-tmx send-keys -t failing Escape
-wait_for "Menu item 1040000 ended on error 76 (path not found)"
-tmx send-keys -t failing Escape
-wait_for "status=0"
+# program hands back to says it ended on that error. In Thai the prompt
+# reads "[R]etry" whole: the columns the Thai name's marks leave do not push
+# its picked-out R away from its word.
+for lang in 1 0; do
+  if [ $lang = 1 ]; then
+    named=" Some Error Happen !!!   76 (path not found) : [R]etry / Esc = give up"
+    choices=": [R]etry / Esc = give up"
+    ended="Menu item 1040000 ended on error 76 (path not found)"
+  else
+    named=" Some Error Happen !!!   76 (ไม่พบโฟลเดอร์)"
+    choices=": กด [R]etry / Esc = เลิก"
+    ended="รายการ 1040000 จบเพราะข้อผิดพลาด 76 (ไม่พบโฟลเดอร์)"
+  fi
+  target=failing$lang
+  tmx new-session -d -x 80 -y 25 -s $target \
+    "cd $company/PROG && env TERM=xterm-256color LC_ALL=C.UTF-8 PATH=$build/bin:/usr/bin:/bin $build/tools/mkqor/mkqor --menu 1040000 --lang $lang --month 07-2547 -- $build/bin/EMPMAST; echo status=\$?; exec sleep 300"
+  wait_for "$named"
+  wait_for "$choices"
+  tmx send-keys -t $target r
+  sleep 1
+  wait_for "$named"
+  wait_for "$choices"
+  tmx send-keys -t $target Escape
+  wait_for "$ended"
+  tmx send-keys -t $target Escape
+  wait_for "status=0"
+done
 echo "demo check passed"
