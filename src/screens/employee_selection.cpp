@@ -118,10 +118,14 @@ enum class Visit { Pass, Take, Stop };
 // Walks "J!Record.INX" from the given code up and hands each employee to
 // visit; returns the code of the one it takes, nothing when the walk ends
 // (or is stopped) without one. With lockEach each person record is locked
-// only while it is read, and one whose lock was given up is passed over. A
-// data file in use elsewhere ends the walk (its notice has been shown).
+// only while it is read, and one whose lock was given up is passed over;
+// one that passOver accepts as first read (without a lock: reads never wait
+// for one) is passed over without its lock, so that an employee just given
+// up is not asked about again. A data file in use elsewhere ends the walk
+// (its notice has been shown).
 std::optional<std::string> WalkCodes(const std::string& given, bool lockEach,
-                                     const std::function<Visit(std::int32_t, const PersonRecord&)>& visit) {
+                                     const std::function<Visit(std::int32_t, const PersonRecord&)>& visit,
+                                     const std::function<bool(const PersonRecord&)>& passOver = {}) {
   auto& files = CurrentFiles();
   const std::string high(kCodeLength, '\xFF');
   std::int32_t top = 0;
@@ -135,6 +139,9 @@ std::optional<std::string> WalkCodes(const std::string& given, bool lockEach,
       if (!ReadRecord(kRecordData, results[static_cast<std::size_t>(k)], bytes)) continue;
       const std::int32_t person = records::Decode<RecordNumberEntry>(bytes).PersonNumber;
       if (person < 1 || person > files.RecordCount(kPersonFile)) continue;
+      if (lockEach && passOver && ReadRecord(kPersonFile, person, bytes) &&
+          passOver(records::Decode<PersonRecord>(bytes)))
+        continue;
       if (lockEach && !platform::Ok(files.Lock(kPersonFile, person, person))) {
         lib::LockRetryCount() = 0;
         continue;
@@ -160,9 +167,10 @@ std::optional<std::string> WalkCodes(const std::string& given, bool lockEach,
 // first employee whose code differs; the given code when there is none.
 std::string NextEmployeeCode(const std::string& given) {
   const std::string_view givenCode = text::RTrim(given);
-  auto next = WalkCodes(given, true, [&](std::int32_t, const PersonRecord& p) {
-    return text::RTrim(p.EmployeeCode.view()) != givenCode ? Visit::Take : Visit::Pass;
-  });
+  auto sameCode = [&](const PersonRecord& p) { return text::RTrim(p.EmployeeCode.view()) == givenCode; };
+  auto next = WalkCodes(
+      given, true,
+      [&](std::int32_t, const PersonRecord& p) { return sameCode(p) ? Visit::Pass : Visit::Take; }, sameCode);
   return next.value_or(given);
 }
 

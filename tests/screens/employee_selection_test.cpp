@@ -335,6 +335,21 @@ TEST_F(SelectionTest, APersonRecordGivenUpInTheSearchIsPassedOver) {
   EXPECT_EQ(lib::LockRetryCount(), 0);
 }
 
+// The employee whose record was just given up (held by another
+// workstation) is passed over by the next proposal without a second
+// file-in-use prompt: one Esc is enough.
+TEST_F(SelectionTest, TheEmployeeJustGivenUpIsProposedPastWithoutAnotherPrompt) {
+  platform::Files other;  // another workstation works on 002
+  ASSERT_EQ(other.TryOpen(1, "..\\MASTER\\J!Person.DAT", platform::FileMode::Random, 150), 0);
+  const long n = PersonNumberOf("002");
+  ASSERT_EQ(other.TryLock(1, n, n), 0);
+  ExpectCodeShown("003      ");
+  screens::EmployeeSelection s = Select("002", "{Esc}");
+  EXPECT_EQ(s.status, screens::kSelectionEscape);
+  EXPECT_EQ(s.code, "003      ");
+  EXPECT_EQ(FramesShowing("[R]etry"), 0);
+}
+
 TEST_F(SelectionTest, AnEmptyPersonnelFileStartsTheCodeIndexesEmptyAndSaysSo) {
   dir.Write(kPerson, "");
   screens::EmployeeSelection s = Select("", "{Enter}");
