@@ -13,20 +13,32 @@
 
 namespace payroll::empmast {
 
-std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col) {
-  namespace keys = platform::keys;
-  const bool english = frame::CurrentFrame().LanguageFlag != 0;
+namespace {
+
+// The texts of "0" and "1", padded to one width.
+std::vector<std::string> OptionPair(std::string_view options) {
   std::string first = "N", second = "Y";
   if (const auto slash = options.find('/'); slash != std::string_view::npos) {
     first = std::string(options.substr(0, slash));
     second = std::string(options.substr(slash + 1));
   }
   const std::size_t w = std::max(first.size(), second.size());
-  const std::vector<std::string> pair{text::PadRight(first, w), text::PadRight(second, w)};
+  return {text::PadRight(first, w), text::PadRight(second, w)};
+}
+
+// How many columns right of its column the chooser reaches.
+int ChooserReach(std::string_view options) { return static_cast<int>(OptionPair(options)[0].size()) + 15; }
+
+}  // namespace
+
+std::string SelectPeriods(std::string_view flags, std::string_view options, int row, int col) {
+  namespace keys = platform::keys;
+  const bool english = frame::CurrentFrame().LanguageFlag != 0;
+  const std::vector<std::string> pair = OptionPair(options);
   const std::vector<std::string> everyOrEach{"เลือกแต่ละงวด    "_tis, pair[0] + "ทุกงวด   "_tis.str(),
                                              pair[1] + "ทุกงวด   "_tis.str()};
   const int n = static_cast<int>(flags.size());
-  const int right = col + static_cast<int>(w) + 15;
+  const int right = col + ChooserReach(options);
   lib::SaveRestoreScreenBox(row - 2, col, row + n + 2, right, "I");
 
   std::string result(flags);
@@ -81,9 +93,18 @@ std::string SelectPeriods(std::string_view flags, std::string_view options, int 
 
 int SelectPeriodsRow(int fieldRow, int periods) { return std::clamp(fieldRow, 3, 22 - periods); }
 
+int SelectPeriodsColumn(int fieldColumn, int periods, std::string_view options) {
+  const int reach = ChooserReach(options);
+  // A blank after the closing brace, or before the opening one.
+  const int besideClose = fieldColumn + periods + 2;
+  if (besideClose + reach <= 80) return besideClose;
+  return std::max(1, fieldColumn - 3 - reach);
+}
+
 void SelectFieldPeriods(screens::EntryForm& form, int i, std::string_view options) {
   const int periods = static_cast<int>(form.Value(i).size());
-  form.Value(i) = SelectPeriods(form.Value(i), options, SelectPeriodsRow(form.Field(i).row, periods), 44);
+  form.Value(i) = SelectPeriods(form.Value(i), options, SelectPeriodsRow(form.Field(i).row, periods),
+                                SelectPeriodsColumn(form.Field(i).column, periods, options));
   form.DrawField(i);
 }
 

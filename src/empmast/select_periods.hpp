@@ -19,9 +19,15 @@ std::string SelectPeriods(std::string_view flags, std::string_view options, int 
 // periods stands whole above row 25.
 int SelectPeriodsRow(int fieldRow, int periods);
 
+// The column of the chooser for a flag field of that many periods with its
+// value from fieldColumn: right of the field's closing brace where the
+// chooser fits on the screen there, else left of its opening brace, so that
+// the field's flags stay in view.
+int SelectPeriodsColumn(int fieldColumn, int periods, std::string_view options);
+
 // Chooses the periods of flag field i of a form (F5 on it), with the
-// chooser at column 44 as near the field's row as it fits, and draws the
-// field again.
+// chooser beside the field (SelectPeriodsColumn) as near the field's row as
+// it fits, and draws the field again.
 void SelectFieldPeriods(screens::EntryForm& form, int i, std::string_view options);
 
 }  // namespace payroll::empmast

@@ -178,8 +178,11 @@ void EntryForm::Close() {
 
 void EntryForm::FlashAtField(int i, std::string_view message) const {
   const EntryField& f = Field(i);
-  // The flash takes the message and a blank on either side.
-  const int col = std::max(1, std::min(f.column, 79 - static_cast<int>(message.size())));
+  // The flash takes the message and a blank on either side, and stays inside
+  // the form's box when there is one (else on the row).
+  const int first = layout_.box ? layout_.box->left + 1 : 1;
+  const int last = layout_.box ? layout_.box->right - 1 : 80;
+  const int col = std::max(first, std::min(f.column, last - 1 - static_cast<int>(message.size())));
   lib::FlashMessage(f.row, col, message);
 }
 

@@ -187,7 +187,8 @@ class EntryForm {
   // Blanks the box.
   void Close();
   // Flashes a message at the field's row, from its column or as far left
-  // as the message needs to stay on the row.
+  // as the message needs to stay inside the form's box (on the row when the
+  // form has no box).
   void FlashAtField(int i, std::string_view message) const;
 
  private:

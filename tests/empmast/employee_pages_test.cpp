@@ -290,6 +290,34 @@ TEST_F(PagesTest, WholeBahtFieldsAreRoundedHalfToEvenAndKeptInBounds) {
   }
 }
 
+TEST_F(PagesTest, TheBoundsOfAWholeBahtFieldFlashInsideThePageBox) {
+  struct Case {
+    int languageFlag;
+    const char* message;
+    int col;  // the flash, a blank on either side, ends before the box's edge at 75
+  } cases[] = {
+      {1, " MUST BE 0 TO 32767 ", 55},
+      {0, " ต้องอยู่ระหว่าง 0 ถึง 32767 ", 46},
+  };
+  const std::string edge = "│" + std::string(5, ' ');  // the box's edge, and what lies beyond it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.languageFlag);
+    const std::size_t seen = h.frames.Frames().size();
+    h.Keys(OpenPage("006", 3) + Enters(16) + "\"32768\" {Enter}");
+    ExpectCells(21, 75, edge, "the edge before the flash");
+    Run("{Esc} {Right} {Enter}" + kLeave, 1, c.languageFlag);
+    int flashes = 0;
+    const auto& frames = h.frames.Frames();
+    for (std::size_t k = seen; k < frames.size(); ++k) {
+      if (frames[k].reason != "pause" || Cells(frames[k].screen, 21, c.col, CountCells(c.message)) != c.message)
+        continue;
+      ++flashes;
+      EXPECT_EQ(Cells(frames[k].screen, 21, 75, 6), edge) << "the box's edge while the flash shows";
+    }
+    EXPECT_EQ(flashes, 1);
+  }
+}
+
 TEST_F(PagesTest, ThePageSavedOnARecordNeverBuiltKeepsEveryOtherByteOfTheBlankRecord) {
   NeverBuilt("006", kRollFile, PayrollRecord::kLength);
   Run(OpenPage("006", 3) + Enters(17) + kLeave);

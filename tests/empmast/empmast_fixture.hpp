@@ -92,7 +92,6 @@ class EmpmastTest : public SampleCompanyTest {
 
   platform::Files other;  // the other workstation
 
- private:
   // The cells a UTF-8 text takes: one per character (TIS-620 byte).
   static int CountCells(const std::string& utf8) {
     int n = 0;

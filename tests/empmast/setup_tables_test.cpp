@@ -229,6 +229,33 @@ TEST_F(TablesTest, TheRegularItemPeriodsOfTheSampleItemsGoToTheirSlots) {
   EXPECT_EQ(dir.Read(kPayGroupFile), expected);
 }
 
+TEST_F(TablesTest, ThePeriodChooserStandsBesideItsFieldAndLeavesTheFlagsInView) {
+  struct Case {
+    const char* name;
+    std::string keys;          // group 02 loaded, to the field, F5
+    int row, col;              // the field's frame
+    const char* field;
+    int chooserRow, chooserCol;  // where its first period stands
+    std::string leave;         // out of the chooser and the record, unsaved
+  } cases[] = {
+      {"five payments: right of the cash/bank flags",
+       "\"02\" {Enter}" + Enters(8) + "{Right} {Right} {Right} {Enter} {F5}", 20, 39, "{11000}", 18, 49,
+       "{Esc}" + kDoNotSave + "{Esc}"},
+      {"a deduction item: left of its flags, which end near the screen's edge",
+       "\"02\" {Enter}" + Enters(11) + "{F5} {Enter} {Enter} {Enter} {F5}", 21, 62, "{01}", 21, 37,
+       "{Esc} {Esc} {Right} {Enter}" + kDoNotSave + "{Esc}"},
+  };
+  const auto before = Tree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.Keys(c.keys);
+    ExpectCells(c.chooserRow, c.chooserCol, "Term. 1", "the chooser is open");
+    ExpectCells(c.row, c.col, c.field, "the field's flags and both braces");
+    EXPECT_EQ(Groups(c.leave), "MAINMENU.exe");
+  }
+  EXPECT_TRUE(ChangedSince(before).empty());
+}
+
 TEST_F(TablesTest, ItemCountsThatDoNotFitOrAreZeroOpenNoItems) {
   struct Case {
     const char* counts;  // the first eight bytes of the system record
