@@ -390,9 +390,11 @@ class CalculationScreen : public screens::EntryFormPage {
     } else {
       Stored(k) = amount;
     }
-    if (!Store()) return false;
-    // The stored amounts no longer stand for the items computed again.
+    // The stored amounts no longer stand for the items computed again; the
+    // stamp says so before the typed amount is stored, so that a program
+    // stopped before they are stored leaves records computed again.
     set_.payroll.CalcStamp[0] = pay::RecomputeStamp(set_.calcFlag());
+    if (!Store()) return false;
     for (int later = std::max(k + 1, 11); later <= kAmountItems; ++later) {
       ShowAmount(later, Compute(later));
       if (givenUp_) return false;

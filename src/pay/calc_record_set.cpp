@@ -317,23 +317,32 @@ Outcome CalcRecordSet::Store() {
   auto& files = CurrentFiles();
   const int b = request_.fileBase;
   const long n = request_.personNumber;
-  std::string bytes = records::Encode(period);
-  if (bytes != filedPeriod_) {
-    if (!Ok(files.Put(b + kPayFile, n, bytes))) {
+  auto put = [&](int offset, std::string& bytes, std::string& filed) {
+    if (bytes == filed) return true;
+    if (!Ok(files.Put(b + offset, n, bytes))) {
       givenUp_ = true;
-      return Outcome::Skipped;
+      return false;
     }
-    filedPeriod_ = std::move(bytes);
-  }
-  bytes = records::Encode(payroll);
-  if (bytes != filedPayroll_) {
-    if (!Ok(files.Put(b + kRollFile, n, bytes))) {
-      givenUp_ = true;
-      return Outcome::Skipped;
-    }
-    filedPayroll_ = std::move(bytes);
-  }
+    filed = std::move(bytes);
+    return true;
+  };
+  std::string periodBytes = records::Encode(period);
+  std::string payrollBytes = records::Encode(payroll);
+  // A store that takes the stand away from a pair that stands: a period
+  // record written under the standing payroll record would stand, half
+  // stored, were the program stopped before the payroll record follows, so
+  // the payroll record with its new stamp goes first.
+  if (periodBytes != filedPeriod_ && !AmountsStand() && pay::AmountsStand(FiledStamp(), calcFlag_) &&
+      !put(kRollFile, payrollBytes, filedPayroll_))
+    return Outcome::Skipped;
+  if (!put(kPayFile, periodBytes, filedPeriod_)) return Outcome::Skipped;
+  payrollBytes = records::Encode(payroll);
+  if (!put(kRollFile, payrollBytes, filedPayroll_)) return Outcome::Skipped;
   return Outcome::Done;
+}
+
+char CalcRecordSet::FiledStamp() const {
+  return records::Decode<records::PayrollRecord>(filedPayroll_).CalcStamp[0];
 }
 
 Outcome CalcRecordSet::Reload() {

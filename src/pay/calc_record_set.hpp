@@ -31,9 +31,13 @@
 // first, then the payroll record, each only when it differs from what the
 // file holds. Since the stamp that makes the amounts stand travels in the
 // payroll record, a program stopped between the two writes leaves a pair
-// whose amounts do not stand, which the next run computes again. (A caller
+// whose amounts do not stand, which the next run computes again. A caller
 // that changes the amounts of a pair that stands sets the recompute stamp
-// before it stores.) Reload() reads both back from the file.
+// before it stores, until the amounts that depend on them are stored as
+// well; that store writes the payroll record first, so that a stop at any
+// write leaves either the old pair whole or a pair computed again. (A pair
+// that stands before and after a store gets one period write.) Reload()
+// reads both back from the file.
 //
 // A rule whose own file step is given up (the adjustment record) marks the
 // set given up: Store() then writes nothing and returns Skipped, and the
@@ -197,6 +201,8 @@ class CalcRecordSet {
   platform::Outcome ReadOtherRecords();
   platform::Outcome LoadTables();
   void Forget();
+  // The stamp of the payroll record as the file holds it.
+  char FiledStamp() const;
 
   CalcContext context_;
   CalcOpen request_;

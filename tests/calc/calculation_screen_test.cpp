@@ -88,6 +88,39 @@ TEST_F(CalculationScreenTest, ATypedWageRecomputesTheFundSocialSecurityAndTax) {
   EXPECT_EQ(PayOf("001").WageAmount, 5000);
 }
 
+TEST_F(CalculationScreenTest, KilledWhileATypedWageIsStoredTheNextRunNeverTrustsHalfOfIt) {
+  // The wage typed over amounts that stand, the program killed at each
+  // write in turn: the records left either stand whole (the old amounts, or
+  // the new ones with their fund, social security and tax) or are computed
+  // again on the next run.
+  const std::string typed = RepeatKey(5, "{Backspace}") + R"("5000" {Enter})";
+  Calculate("001", kThroughAll);
+  const Files calculated = Stored();
+  const auto before = PayOf("001");
+  h.Keys(typed);
+  Calculate("001", "{Esc}");
+  const auto after = PayOf("001");
+  ASSERT_EQ(after.WageAmount, 5000);
+  for (int change = 1; change <= 8; ++change) {
+    SCOPED_TRACE(::testing::Message() << "killed at change " << change);
+    dir.Write(kPayFile, calculated.pay);
+    dir.Write(kRollFile, calculated.roll);
+    HandOver("001", static_cast<std::int16_t>(mode));
+    {
+      ScopedFaults faults;
+      faults.CrashAt(change);
+      h.Keys(typed);
+      (void)StepFromMenu("{Esc}");
+    }
+    if (RollOf("001").CalcStamp.str() != "A") continue;
+    const auto left = PayOf("001");
+    const bool old = left.WageAmount == before.WageAmount && left.TaxDeduction == before.TaxDeduction;
+    const bool whole = left.WageAmount == after.WageAmount && left.FundDeduction == after.FundDeduction &&
+                       left.SocSecDeduction == after.SocSecDeduction && left.TaxDeduction == after.TaxDeduction;
+    EXPECT_TRUE(old || whole) << "wage " << left.WageAmount << ", tax " << left.TaxDeduction;
+  }
+}
+
 TEST_F(CalculationScreenTest, ATypedFundAmountStaysWhileSocialSecurityAndTaxFollow) {
   Calculate("001", kThroughAll);
   const auto computed = PayOf("001");

@@ -237,6 +237,68 @@ TEST_F(RecordSetTest, KilledAtEitherWriteOfAStoreTheNextOpenComputesAgain) {
   }
 }
 
+TEST_F(RecordSetTest, KilledWhileAStandingPairIsChangedTheNextOpenNeverTrustsHalfOfIt) {
+  // Amounts that stand are changed (an amount typed in adjust mode), with
+  // the stamp set to compute the rest again: a kill at any write of the
+  // store, the write lost whole or cut short, leaves either the old pair
+  // standing whole or a pair that is computed again. With the stamp kept
+  // where it stands (one period write), the pair stands old or new.
+  struct Case {
+    bool recompute;    // the stamp set to compute again before the store
+    int crashAt;       // the change of the store that the kill hits
+    std::size_t keep;  // bytes of that write that reach the disk
+  };
+  std::vector<Case> cases;
+  for (int crashAt : {1, 2, 3})
+    for (std::size_t keep : {std::size_t{0}, std::size_t{100}, std::size_t{437}})
+      cases.push_back({true, crashAt, keep});
+  for (int crashAt : {1, 2})
+    for (std::size_t keep : {std::size_t{0}, std::size_t{718}}) cases.push_back({false, crashAt, keep});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << (k.recompute ? "recompute" : "kept") << ", crash at " << k.crashAt
+                                      << ", " << k.keep << " bytes kept");
+    PayCompany c = PayCompany::Monthly();
+    c.period.WageAmount = 30000;
+    c.Calculated();
+    Write(c);
+    const std::string oldPeriod = records::Encode(FiledPeriod());
+    OpenOrFail();
+    ASSERT_TRUE(set->AmountsStand());
+    set->period.WageAmount = 31000;
+    if (k.recompute) set->payroll.CalcStamp[0] = pay::RecomputeStamp(set->calcFlag());
+    const std::string newPeriod = records::Encode(set->period);
+    const std::string newPayroll = records::Encode(set->payroll);
+    {
+      ScopedFaults faults;
+      faults.CrashAt(k.crashAt, k.keep);
+      (void)set->Store();
+      set->Close();
+    }
+    OpenOrFail();
+    if (set->AmountsStand()) {
+      const std::string filed = records::Encode(FiledPeriod());
+      const bool whole = filed == newPeriod && records::Encode(FiledPayroll()) == newPayroll;
+      EXPECT_TRUE(filed == oldPeriod || whole);
+    }
+    set->Close();
+  }
+  // Without a kill the store arrives whole.
+  for (bool recompute : {true, false}) {
+    PayCompany c = PayCompany::Monthly();
+    c.Calculated();
+    Write(c);
+    OpenOrFail();
+    set->period.WageAmount = 31000;
+    if (recompute) set->payroll.CalcStamp[0] = pay::RecomputeStamp(set->calcFlag());
+    ASSERT_EQ(set->Store(), Outcome::Done);
+    set->Close();
+    EXPECT_EQ(FiledPeriod().WageAmount, 31000);
+    OpenOrFail();
+    EXPECT_EQ(set->AmountsStand(), !recompute);
+    set->Close();
+  }
+}
+
 TEST_F(RecordSetTest, StoreWritesOnlyWhatChanged) {
   Write(PayCompany::Monthly());
   pay::CalcOpen request;
