@@ -229,6 +229,8 @@ platform::Outcome CopyFileByRecords(std::string_view source, std::string_view de
   auto& files = platform::CurrentFiles();
   files.Close(n);
   files.Close(n + 1);
+  // A destination that is the source itself would be deleted with it.
+  if (platform::SameFile(source, destination)) return Outcome::Skipped;
   // Start from an empty destination.
   if (!Ok(files.Open(n, destination, FileMode::Random, recordLength))) return Outcome::Skipped;
   files.Close(n);

@@ -64,7 +64,9 @@ struct CopyOptions {
 // a record is copied as it is. The destination is deleted first and the
 // copy written as an OutputFile, so that it is whole under its name or not
 // there, even for a program killed midway. Skipped when an operation was
-// given up: there is no destination, and the caller must say so.
+// given up: there is no destination, and the caller must say so. A
+// destination that is the source itself (a drive mapped to the source's
+// folder) is Skipped before anything is touched.
 platform::Outcome CopyFileByRecords(std::string_view source, std::string_view destination, int n, int recordLength,
                                     CopyOptions options = {});
 

@@ -403,6 +403,13 @@ bool FolderExists(std::string_view dosPath) {
   return mp.error == 0 && Fs().Stat(mp.path.c_str(), -1, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool SameFile(std::string_view dosPathA, std::string_view dosPathB) {
+  MappedPath a = MapPath(dosPathA), b = MapPath(dosPathB);
+  struct stat sa{}, sb{};
+  return a.error == 0 && b.error == 0 && Fs().Stat(a.path.c_str(), -1, &sa) == 0 &&
+         Fs().Stat(b.path.c_str(), -1, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int TryDeleteFile(std::string_view dosPath) {
   MappedPath mp = MapPath(dosPath);
   if (mp.error) return mp.error;

@@ -149,6 +149,9 @@ Files& CurrentFiles();
 // Whole-file services by DOS name.
 bool FileExists(std::string_view dosPath);
 bool FolderExists(std::string_view dosPath);
+// Whether two names are one file that exists (one device and inode: a
+// drive mapped to the file's own folder, another spelling).
+bool SameFile(std::string_view dosPathA, std::string_view dosPathB);
 // Deleting a missing file is error 53.
 int TryDeleteFile(std::string_view dosPath);
 Outcome DeleteFile(std::string_view dosPath);

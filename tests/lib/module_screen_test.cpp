@@ -291,6 +291,25 @@ TEST_F(FileCopy, AGivenUpLockAbandonsTheCopyAndRemovesThePart) {
   EXPECT_EQ(dir.Read("DST.DAT"), std::string(40, 'x'));
 }
 
+// A drive mapped to the source's own folder names the source itself (in
+// any spelling): deleting the destination would delete the source, and an
+// empty file would be reported copied. Nothing is touched and the copy is
+// not made.
+TEST_F(FileCopy, ACopyOntoItsOwnSourceTouchesNothing) {
+  TempDir dir;
+  dir.Write("MASTER/COMDAT.DAT", std::string(25, 'x'));
+  Settings settings;
+  settings.Set("drive_A", dir.path() + "/MASTER");
+  ResetCurrentSettings(settings);
+  for (const char* destination : {"A:\\COMDAT.DAT", "A:\\comdat.dat", "MASTER\\COMDAT.DAT"}) {
+    SCOPED_TRACE(destination);
+    EXPECT_EQ(CopyFileByRecords("MASTER\\COMDAT.DAT", destination, 5, 10), Outcome::Skipped);
+    EXPECT_EQ(dir.Read("MASTER/COMDAT.DAT"), std::string(25, 'x'));
+    EXPECT_EQ(ListFolder("MASTER"), std::vector<std::string>{"COMDAT.DAT"});
+  }
+  ResetCurrentSettings(Settings{});
+}
+
 TEST_F(FileCopy, AnEmptySourceIsReportedWhenAsked) {
   TempDir dir;
   dir.Write("EMPTY.DAT", "");
