@@ -301,10 +301,15 @@ Outcome MakeOrCheckPayRecords(EmployeeSelection& s, const std::string& master) {
     const char flag = s.person.PersonFlag[0];
     if (flag != ' ' && flag != 'D') return true;
     if (s.person.PayRecordsMade[0] == '\0') {
-      s.person.PayRecordsMade = " ";
-      if (!platform::Ok(files.Put(kPersonFile, n, records::Encode(s.person)))) return false;
+      // The records first, the person record's mark last: stopped before
+      // the mark, the next opening makes them again rather than taking
+      // what an earlier employee of the record number left there.
       if (!make(records::PersonalPayRecord::kFileName, kPersonalFile)) return false;
       if (!make(records::PayrollRecord::kFileName, kPayrollFile)) return false;
+      records::PersonRecord marked = s.person;
+      marked.PayRecordsMade = " ";
+      if (!platform::Ok(files.Put(kPersonFile, n, records::Encode(marked)))) return false;
+      s.person = marked;
       return readBoth();
     }
     const bool personal = records::HasMarker(recs.personal), payroll = records::HasMarker(recs.payroll);

@@ -15,6 +15,7 @@
 #include "records/pay_records.hpp"
 #include "records/person_record.hpp"
 #include "screens/employee_selection.hpp"
+#include "support/file_faults.hpp"
 #include "support/frame_as.hpp"
 #include "support/sample_company.hpp"
 #include "support/screen_checks.hpp"
@@ -265,6 +266,43 @@ TEST_F(FirstSelectionTest, MakesBothRecordsBlankAndMarksThePersonRecordOnce) {
     const auto made = Tree();
     Select("005", "{Enter}");
     EXPECT_TRUE(ChangedSince(made).empty()) << flag;
+  }
+}
+
+// The first opening on records that an earlier employee of the record
+// number left behind (with the marker), stopped at each of its writes:
+// opened again, the employee has the blank records of one whole first
+// opening, never the earlier employee's.
+TEST_F(FirstSelectionTest, StoppedDuringTheFirstOpeningTheRecordsLeftBehindAreNeverTaken) {
+  const long n = PersonNumberOf("006");
+  const long earlier = PersonNumberOf("001");
+  auto leftBehind = [&] {
+    NeverOpened("006", ' ');
+    PutRecordBytes(kPerPay, n, RecordBytes(kPerPay, earlier, PersonalPayRecord::kLength));
+    PutRecordBytes(kRoll, n, RecordBytes(kRoll, earlier, PayrollRecord::kLength));
+  };
+  leftBehind();
+  int changes = 0;
+  {
+    payroll::testing::ScopedFaults count;
+    Select("005", "{Enter}");
+    changes = count.Changes();
+  }
+  const std::string blankRoll = records::Encode(records::BlankPayrollRecord(records::BlankForm::EmployeeMaster));
+  ASSERT_EQ(RecordBytes(kRoll, n, PayrollRecord::kLength), blankRoll);
+  for (int k = 1; k <= changes; ++k) {
+    SCOPED_TRACE("stopped at change " + std::to_string(k));
+    leftBehind();
+    {
+      payroll::testing::ScopedFaults crash;
+      crash.CrashAt(k);
+      Select("005", "{Enter}");
+    }
+    const screens::EmployeeSelection s = Select("005", "{Enter}");
+    EXPECT_EQ(RecordBytes(kRoll, n, PayrollRecord::kLength), blankRoll);
+    EXPECT_EQ(RecordBytes(kPerPay, n, PersonalPayRecord::kLength),
+              records::Encode(records::BlankPersonalPayRecord()));
+    EXPECT_EQ(records::Encode(s.payRecords.payroll), blankRoll);
   }
 }
 
