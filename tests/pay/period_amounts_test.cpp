@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pay/period_amounts.hpp"
+#include "support/file_faults.hpp"
 #include "support/pay_company.hpp"
 #include "text/basic.hpp"
 #include "text/tis620.hpp"
@@ -83,6 +84,36 @@ TEST_F(PreparationTest, APreparedRecordIsLeftAlone) {
   ASSERT_EQ(pay::PreparePeriodRecord(*set), Outcome::Done);
   EXPECT_TRUE(Files() == before);
   EXPECT_TRUE(set->AmountsStand());
+}
+
+// A period record that asks to be prepared again under amounts that stand
+// (units entered after the calculation): the preparation writes two
+// records. Stopped at either, the amounts of the old units never stand on
+// the prepared period record, which is never prepared again.
+TEST_F(PreparationTest, KilledWhilePreparingTheOldAmountsNeverStandOnTheNewUnits) {
+  PayCompany c = WithItems();
+  c.period.RecordStatus = "i";
+  c.period.WageAmount = 12345;
+  c.Calculated();
+  for (int crashAt : {1, 2}) {
+    SCOPED_TRACE(crashAt);
+    Write(c);
+    const CompanyFiles before = Files();
+    OpenOrFail();
+    ASSERT_TRUE(set->AmountsStand());
+    {
+      ScopedFaults faults;
+      faults.CrashAt(crashAt);
+      (void)pay::PreparePeriodRecord(*set);
+      set->Close();
+      EXPECT_TRUE(faults.Crashed());
+    }
+    OpenOrFail();
+    if (set->AmountsStand()) {
+      EXPECT_EQ(Files().pay, before.pay) << "amounts standing on a prepared record";
+    }
+    set->Close();
+  }
 }
 
 TEST_F(PreparationTest, ARecordWithoutTheMarkerIsMadeBlankFirst) {
