@@ -2,7 +2,7 @@
 //
 // Every open, read, write, truncate, lock, stat, delete, sync and rename
 // that files.cpp makes (numbered files, journals, output files, whole-file
-// reads and writes) goes through CurrentFileSystem(). The one in force is
+// reads and writes), and the printer file's, goes through CurrentFileSystem(). The one in force is
 // the real one, which calls Linux; a test may install another for a while
 // (ScopedFileSystem) that fails chosen calls or stops writing, so that
 // every error path and every crash point can be reached. Nothing else in

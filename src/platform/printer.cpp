@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/file_system.hpp"
 #include "platform/paths.hpp"
 #include "platform/settings.hpp"
 #include "text/basic.hpp"
@@ -103,19 +104,51 @@ int DeliverToCommand(const std::vector<std::string>& args, std::string_view byte
   return written ? 0 : err::kDeviceIoError;
 }
 
+// Takes the whole printer file for one job, so that a job of another
+// workstation is neither mixed into this one nor cut off when this one is
+// taken back. A file held longer than a few seconds answers as a printer
+// that is not ready (the handler's Retry tries again). A device that takes
+// no locks is written as it is.
+bool HoldPrinterFile(FileSystem& fs, int fd) {
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  for (int tries = 0; tries < 40; ++tries) {
+    if (fs.Lock(fd, F_OFD_SETLK, &whole) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return true;
+    ::usleep(50'000);
+  }
+  return false;
+}
+
 int DeliverToFile(std::string_view dosName, std::string_view bytes) {
   MappedPath mp = MapPath(dosName);
   if (mp.error) return err::kDeviceFault;
-  int fd = ::open(mp.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664);
+  FileSystem& fs = CurrentFileSystem();
+  const int fd = fs.Open(mp.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
   if (fd < 0) return err::kDeviceFault;
-  struct stat st{};
-  bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool written = WriteAll(fd, bytes);
-  if (!written && sized) {
-    // Take the part written back, so that a retried job prints once.
-    (void)::ftruncate(fd, st.st_size);
+  if (!HoldPrinterFile(fs, fd)) {
+    (void)fs.Close(fd);
+    return err::kDeviceFault;
   }
-  bool closed = ::close(fd) == 0;
+  // A file gets the job at its end; a device (a FIFO, a port) in order.
+  struct stat st{};
+  const bool file = fs.Stat(nullptr, fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::size_t done = 0;
+  bool written = true;
+  while (done < bytes.size()) {
+    const off_t at = file ? static_cast<off_t>(st.st_size + static_cast<off_t>(done)) : -1;
+    const ssize_t w = fs.Write(fd, bytes.data() + done, bytes.size() - done, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  // Take the part written back, so that a retried job prints once.
+  if (!written && file) (void)fs.Truncate(fd, st.st_size);
+  const bool closed = fs.Close(fd) == 0;
   return written && closed ? 0 : err::kDeviceIoError;
 }
 

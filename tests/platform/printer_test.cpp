@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include "platform/printer.hpp"
 #include "platform/settings.hpp"
 #include "support/error_handler.hpp"
+#include "support/file_faults.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace payroll::platform;
+using payroll::testing::ScopedFaults;
 using payroll::testing::ScriptedErrorHandler;
 using payroll::testing::TempDir;
 
@@ -175,6 +178,37 @@ TEST_F(PrinterTest, RetryDeliversAgainAndSkipPrintsNothing) {
   EXPECT_EQ(PrintOne("never"), Outcome::Skipped);
   EXPECT_FALSE(dir.Exists("GONE"));
   EXPECT_EQ(dir.Read("LATER/LPT1.PRN"), "once\r\n");
+}
+
+// A job is the printer file's alone while it is delivered: one that fails
+// midway is taken back without touching what other jobs wrote, and a file
+// another workstation holds answers as a printer not ready, printed once
+// when it is let go.
+TEST_F(PrinterTest, AJobNeverCutsOrMixesWithAnotherWorkstationsJob) {
+  ASSERT_EQ(PrintOne("first"), Outcome::Done);
+  {
+    ScopedFaults faults;
+    faults.ShortWrite(1, 3);
+    faults.Fail(FileCall::Write, 2, ENOSPC);
+    ScriptedErrorHandler skip;
+    ScopedErrorHandler scope(skip);
+    EXPECT_EQ(PrintOne("cut short"), Outcome::Skipped);
+    EXPECT_EQ(skip.seen, std::vector<int>{57});
+  }
+  EXPECT_EQ(dir.Read("PROG/LPT1.PRN"), "first\r\n");
+
+  const int other = ::open((dir / "PROG/LPT1.PRN").c_str(), O_WRONLY);
+  ASSERT_GE(other, 0);
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &whole), 0);
+  ScriptedErrorHandler retry({ErrorAction::Retry});
+  retry.onError = [&](int) { ::close(other); };
+  ScopedErrorHandler scope(retry);
+  EXPECT_EQ(PrintOne("second"), Outcome::Done);
+  EXPECT_EQ(retry.seen, std::vector<int>{25});
+  EXPECT_EQ(dir.Read("PROG/LPT1.PRN"), "first\r\nsecond\r\n");
 }
 
 }  // namespace
