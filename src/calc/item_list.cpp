@@ -98,9 +98,8 @@ void RunItemList(pay::CalcRecordSet& set, pay::ExplanationSink& sink, pay::PayIt
     bool changed = false;
     int sound = 0;
     lib::EditField(k, form, key, changed, sound);
-    platform::Color(7, 0);
-    platform::Locate(25, 20);
-    platform::Print(std::string(20, ' '));
+    // The hint's cells go back to the key bar's colour.
+    lib::PrintInColor(25, 20, 15, 6, std::string(20, ' '));
     if (text::Val(form[k].text) != text::Val(before)) {
       if (sink.stepMode != 1) {
         form[k].text = before;

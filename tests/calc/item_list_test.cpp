@@ -49,6 +49,9 @@ TEST_F(ItemListTest, TheListAndItsRows) {
   EXPECT_FALSE(group.changed);
   EXPECT_EQ(Cells(h.screen(), 21, 25, 40), Cells(before, 21, 25, 40));  // the box is gone
   EXPECT_EQ(Cells(h.screen(), 25, 20, 20), std::string(20, ' '));
+  // The hint's cells in the key bar's colour again, so that the screen's
+  // own shorter hint leaves no dark cells behind it.
+  for (int col : {20, 37, 39}) EXPECT_EQ(Attr(h.screen(), 25, col), platform::ColorAttribute(15, 6)) << col;
 }
 
 TEST_F(ItemListTest, ShowModeRefusesAChange) {
