@@ -569,7 +569,12 @@ void RunEmployeePage(EmployeePage& p, int f, std::int32_t personNumber, const st
   layout.helpTopic = helpTopic;
 
   lib::SavedCells bottomRow;
-  if (p.SavesBottomRow()) lib::SaveRestoreScreenRow(25, 1, 79, 0, bottomRow);
+  if (p.SavesBottomRow()) {
+    lib::SaveRestoreScreenRow(25, 1, 79, 0, bottomRow);
+    // The box covers the middle of the key bar: the ends of the key labels
+    // it would leave standing are blanked with it.
+    lib::PrintInColor(25, 1, 15, 6, std::string(80, ' '));
+  }
   form.Draw(p);
   // A write given up writes nothing more and says so; the fields stay on
   // the page to be saved again.

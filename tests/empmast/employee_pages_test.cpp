@@ -188,6 +188,8 @@ TEST_F(PagesTest, TheInsuranceAndTaxPageCoversRow25AndGivesItBack) {
   ExpectCells(22, 60, "      0.00", "");
   ExpectCells(23, 60, "      0.00", "");
   ExpectCells(25, 5, "└", "the box over row 25");
+  ExpectCells(25, 1, "    ", "no end of the F1 label beside the box");
+  ExpectCells(25, 76, "     ", "no end of the Esc label beside the box");
   h.Keys("{Esc}");
   ExpectCells(25, 3, "F1 = HELP", "row 25 back after the page");
   ExpectCells(13, 7, std::string(40, ' '), "the box blanked");
