@@ -52,10 +52,13 @@ constexpr int kBoxLeft = 5, kBoxRight = 75;
 std::int16_t Era(int languageFlag) { return languageFlag != 0 ? records::kChristianEra : records::kBuddhistEra; }
 
 // Dates are stored in the Buddhist era and shown in the era of the
-// language; a date never filled in (blanks or the mask) stays as it is.
-bool IsNoDate(std::string_view date) { return text::Trim(date).empty() || date == "DD-MM-YYYY"; }
+// language. A date never filled in shows as the mask, which the date check
+// takes as it stands (blanks would be turned into it by the first Enter,
+// which then seems to do nothing), and is stored as it stands.
+constexpr std::string_view kDateMask = "DD-MM-YYYY";
+bool IsNoDate(std::string_view date) { return text::Trim(date).empty() || date == kDateMask; }
 std::string ShownDate(std::string_view stored, int languageFlag) {
-  if (IsNoDate(stored)) return std::string(stored);
+  if (IsNoDate(stored)) return std::string(kDateMask);
   return records::ValidateDateEntry(stored, records::kBuddhistEra, Era(languageFlag));
 }
 std::string StoredDate(std::string_view shown, int languageFlag) {

@@ -24,7 +24,8 @@ using records::PersonRecord;
 
 namespace {
 
-// The two fund dates as Enter leaves dates never filled in: the mask.
+// The two fund dates never filled in, as the page stores them: the mask
+// they are shown as.
 void FundDatesMasked(std::string& roll) {
   Patch(roll, 274, "DD-MM-YYYY");
   Patch(roll, 339, "DD-MM-YYYY");
@@ -221,6 +222,7 @@ TEST_F(PagesTest, TheInsuranceStateLivesInTheBlanksOfTheSocialSecurityNumber) {
     ExpectCells(13, 31, c.shown, "the state shown");
     Run(std::string(c.keys) + " {Esc} {Enter}" + kLeave);
     Patch(roll, 242, c.kept);
+    FundDatesMasked(roll);  // saved without passing them
     EXPECT_EQ(RollOf("006"), roll);
   }
 }
@@ -237,9 +239,10 @@ TEST_F(PagesTest, ABlankTaxConditionTableCodesAndChildren) {
   ExpectCells(19, 65, "01", "a blank table code");
   ExpectCells(20, 65, "01", "a table code of zero bytes");
   ExpectCells(17, 31, "3", "the children");
-  // Children: 3, 2, 1, then the tenth option "0". The blank fund dates are
-  // edited again as the mask and then taken.
-  Run(Enters(4) + "{Left} {Left} {Left}" + Enters(15) + kLeave, 1, 0);
+  // Children: 3, 2, 1, then the tenth option "0". The blank fund dates
+  // show as the mask and one Enter takes each.
+  ExpectCells(20, 31, "DD-MM-YYYY", "a blank fund date shown as the mask");
+  Run(Enters(4) + "{Left} {Left} {Left}" + Enters(13) + kLeave, 1, 0);
   Patch(roll, 264, "0");
   Patch(roll, 338, "3");
   Patch(roll, 349, "0101");
@@ -265,8 +268,8 @@ TEST_F(PagesTest, WholeBahtFieldsAreRoundedHalfToEvenAndKeptInBounds) {
       {17, "4.5", true, 366, BytesOf<std::int32_t>(4), ""},
       {17, "9999999", true, 366, BytesOf<std::int32_t>(9999999), ""},
   };
-  // To field 15: the blank fund dates take two Enters each.
-  const std::string toSpouse = Enters(16);
+  // To field 15.
+  const std::string toSpouse = Enters(14);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
     const auto before = Tree();
@@ -305,7 +308,7 @@ TEST_F(PagesTest, TheBoundsOfAWholeBahtFieldFlashInsideThePageBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.languageFlag);
     const std::size_t seen = h.frames.Frames().size();
-    h.Keys(OpenPage("006", 3) + Enters(16) + "\"32768\" {Enter}");
+    h.Keys(OpenPage("006", 3) + Enters(14) + "\"32768\" {Enter}");  // on field 15
     ExpectCells(21, 75, edge, "the edge before the flash");
     Run("{Esc} {Right} {Enter}" + kLeave, 1, c.languageFlag);
     int flashes = 0;
