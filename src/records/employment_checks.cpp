@@ -29,6 +29,16 @@ int MonthLength(std::string_view date, int yearBE) {
 
 bool IsBlank(std::string_view s) { return text::Trim(s).empty(); }
 
+// The number in a part of a typed date. A part holding anything but digits
+// and blanks ("1D" from a mask half typed over) is no number and counts as 0,
+// so that it is named as the bad part instead of being stored as it stands.
+int DatePart(std::string_view date, int start, int length) {
+  const std::string part = Mid(date, start, length);
+  for (const char c : part)
+    if (c != ' ' && (c < '0' || c > '9')) return 0;
+  return text::CInt(Val(part));
+}
+
 }  // namespace
 
 std::string PayGroupNotFoundText() { return kNotFound; }
@@ -76,9 +86,9 @@ std::string ValidateDateEntry(std::string_view date, std::int16_t textEra, std::
   if (shift && (IsBlank(date) || date == kNoDate)) return std::string(date);
   if (Mid(date, 3, 1) != "-" || Mid(date, 6, 1) != "-") return std::string(kNoDate);
 
-  const int d = text::CInt(Val(Mid(date, 1, 2)));
-  const int m = text::CInt(Val(Mid(date, 4, 2)));
-  int y = text::CInt(Val(Mid(date, 7, 4)));
+  const int d = DatePart(date, 1, 2);
+  const int m = DatePart(date, 4, 2);
+  int y = DatePart(date, 7, 4);
   if (shift) y += (textEra == kBuddhistEra && wantedEra == kChristianEra) ? -543 : 543;
   const int yearBE = wantedEra == kChristianEra ? y + 543 : y;
   if (yearBE < 2401 || yearBE > 2599) return std::string(kNoDate);

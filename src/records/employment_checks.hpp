@@ -63,7 +63,8 @@ inline constexpr std::int16_t kChristianEra = 1;
 // Checks a date text "DD-MM-YYYY" written in textEra and gives it in
 // wantedEra. A valid date comes back (shifted when the eras differ), a bad
 // one as a mask with "DD", "MM" or "YYYY" in place of the bad part, and
-// "DD-MM-YYYY" when the text is no date at all. The month length comes from
+// "DD-MM-YYYY" when the text is no date at all. A part holding a character
+// other than a digit or a blank counts as 0. The month length comes from
 // the Christian year whatever the era of the text. Every year must lie in
 // 2401-2599 of the Buddhist era (1858-2056 when the Christian era is
 // wanted). When the eras differ, a blank text and the mask "DD-MM-YYYY"

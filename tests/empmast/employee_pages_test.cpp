@@ -150,6 +150,16 @@ TEST_F(PagesTest, ABadDateComesBackWithItsBadPartAndIsEditedAgain) {
   EXPECT_EQ(RecordBytes(kPerPayFile, n, PersonalPayRecord::kLength), expected);
 }
 
+TEST_F(PagesTest, ADayHalfTypedOverTheMaskIsMarkedAndNeverStored) {
+  NeverBuilt("006", kPerPayFile, PersonalPayRecord::kLength);
+  const long n = PersonNumberOf("006");
+  h.Keys(OpenPage("006", 1) + Enters(4) + "\"1\" {Right} {Right} \"05\" {Right} \"2518\" {Enter}");
+  ExpectCells(17, 31, "DD-05-2518", "the day with a letter left marked");
+  ExpectCursorOnRow(17, "the birthday edited again");
+  EXPECT_EQ(Run("{Home} \"15\" {Enter} {Esc} {Enter}" + kLeave, 1, 0), "MAINMENU.exe");
+  EXPECT_EQ(RecordBytes(kPerPayFile, n, PersonalPayRecord::kLength).substr(169, 10), "15-05-2518");
+}
+
 TEST_F(PagesTest, EachFieldGetsItsKeyboardLanguageWhenTheDriverIsThere) {
   using Call = lib::RecordingThaiKeyboard::Call;
   lib::RecordingThaiKeyboard driver(true, 0);

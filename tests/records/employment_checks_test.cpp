@@ -170,6 +170,8 @@ TEST(ValidateDateEntry, BuddhistEraOnBothSides) {
       {"01-01-2400", "DD-MM-YYYY"}, {"01-01-2401", "01-01-2401"}, {"31-12-2599", "31-12-2599"},
       {"          ", "DD-MM-YYYY"}, {"", "DD-MM-YYYY"},           {"15/05/2545", "DD-MM-YYYY"},
       {"DD-MM-YYYY", "DD-MM-YYYY"}, {"AB-05-2545", "DD-05-2545"},
+      // A mask half typed over: the part with a letter left is the bad one.
+      {"1D-05-2545", "DD-05-2545"}, {"15-1M-2545", "DD-MM-2545"}, {"15-05-254Y", "DD-MM-YYYY"},
   };
   for (const Case& c : cases) EXPECT_EQ(ValidateDateEntry(c.date, kBuddhistEra, kBuddhistEra, 1), c.want) << c.date;
 }
