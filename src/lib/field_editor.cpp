@@ -500,6 +500,9 @@ class NumericFieldEditor {
     if (c == '-' && f_.text.find('-') != std::string::npos) return;  // one sign is enough
     if (!IsDigit(c) && c != '-') return console_.Beep();
     if (inDecimals_) return TypeDecimal(c);
+    // The sign goes before the digits: "12-3" would show one amount and be
+    // read as another (12).
+    if (c == '-' && !WholeIsEmpty()) return console_.Beep();
     TypeWhole(c);
   }
 

@@ -316,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ins_ends", fk::kDecimalNumber, 52, "    7.25", "{Ins}", "    7.25", 382},
         NumberCase{"one_minus_only", fk::kDecimalNumber, 52, "", R"("-5-" {Enter})", "   -5.00", 13},
         NumberCase{"minus_not_in_the_decimals", fk::kDecimalNumber, 52, "", R"("." "-" {Enter})", "    0.00", 13},
+        NumberCase{"minus_only_before_the_digits", fk::kDecimalNumber, 52, "", R"("12-3" {Enter})", "  123.00", 13},
+        NumberCase{"minus_not_after_a_standing_amount", fk::kWholeNumber, 50, "   75", R"("-" {Enter})", "   75", 13},
         NumberCase{"other_characters_refused", fk::kDecimalNumber, 52, "", R"("a1%" {Enter})", "    1.00", 13},
         NumberCase{"whole_number", fk::kWholeNumber, 50, "", R"("12." {Enter})", "   12", 13},
         NumberCase{"whole_number_backspace_shows_0", fk::kWholeNumber, 50, "    7", R"({Backspace} {Enter})", "    0", 13},
