@@ -125,7 +125,12 @@ int Files::RecordLength(int n) const { return IsOpen(n) ? slots_[n].recordLength
 
 FileMode Files::Mode(int n) const { return IsOpen(n) ? slots_[n].mode : FileMode::Random; }
 
-bool Files::OnLocalDisk(int n) const { return IsOpen(n) && IsLocalFileSystem(Fs().FileSystemKind(slots_[n].fd)); }
+bool Files::OnLocalDisk(int n) const {
+  if (!IsOpen(n)) return false;
+  const Slot& s = slots_[n];
+  if (s.onLocalDisk < 0) s.onLocalDisk = IsLocalFileSystem(Fs().FileSystemKind(s.fd)) ? 1 : 0;
+  return s.onLocalDisk == 1;
+}
 
 const std::string& Files::DosName(int n) const { return IsOpen(n) ? slots_[n].dosName : kEmpty; }
 

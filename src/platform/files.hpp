@@ -125,6 +125,9 @@ class Files {
     std::string dosName;
     std::string linuxPath;
     long readPos = 0;
+    // Whether the file lies on a local disk: -1 not asked yet (the file
+    // system of an open file does not change, so it is asked once).
+    mutable signed char onLocalDisk = -1;
     // Byte ranges [first, second) that this handle holds write-locked (a
     // part of what it holds: a range is forgotten as soon as any of it is
     // unlocked or turned into a shared lock).
